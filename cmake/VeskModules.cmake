@@ -1,0 +1,51 @@
+# Each folder of src/ is one module: a static library of the folder's sources
+# (globbed, so adding a file needs no CMake edit). A folder without sources yet
+# becomes an interface library, so its dependants still configure.
+
+set(VESK_SOURCE_ROOT ${PROJECT_SOURCE_DIR}/src)
+set_property(GLOBAL PROPERTY VESK_MODULES "")
+
+function(vesk_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# vesk_module(NAME DIR [RECURSE] [DEPS targets...])
+function(vesk_module name dir)
+  cmake_parse_arguments(M "RECURSE" "" "DEPS" ${ARGN})
+  if(M_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${VESK_SOURCE_ROOT}/${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${VESK_SOURCE_ROOT}/${dir}/*.cpp)
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${VESK_SOURCE_ROOT})
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+    vesk_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${VESK_SOURCE_ROOT})
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VESK_MODULES ${name})
+endfunction()
+
+# vesk_tests(NAME DIR [THREADED] [DEPS targets...]): one test program of the
+# sources below tests/DIR. THREADED tests also run under ThreadSanitizer.
+function(vesk_tests name dir)
+  cmake_parse_arguments(T "THREADED" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources} ${VESK_TEST_SUPPORT_SOURCES})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vesk_warnings(${name}_tests)
+  add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+  set(labels all)
+  if(T_THREADED)
+    list(APPEND labels threaded)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 900)
+endfunction()

@@ -1,0 +1,34 @@
+#include "cli/CommandLine.h"
+
+#include "vesk/startup/CurrentBundleVersion.h"
+
+namespace vesk::cli {
+
+int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintHelp(out);
+    return 0;
+  }
+  if (args[0] == "--version") {
+    PrintVersion(out);
+    return 0;
+  }
+  err << "vesk: unknown command '" << args[0] << "' (see vesk --help)\n";
+  return 2;
+}
+
+void CommandLine::PrintHelp(std::ostream& out) {
+  out << "usage: vesk <command> [options]\n"
+         "\n"
+         "commands:\n"
+         "  run DIR [--frames N]     run the game in DIR headless on the manual clock\n"
+         "  --version                print the program version\n"
+         "  --help                   show this help\n";
+}
+
+void CommandLine::PrintVersion(std::ostream& out) {
+  out << "vesk " << CurrentBundleVersion::version << " (" << CurrentBundleVersion::versionCode
+      << ")\n";
+}
+
+}  // namespace vesk::cli
