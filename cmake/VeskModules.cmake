@@ -7,6 +7,10 @@ set_property(GLOBAL PROPERTY VESK_MODULES "")
 
 function(vesk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports false -Wrestrict positives inside std::string at -O2 and up.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # vesk_module(NAME DIR [RECURSE] [DEPS targets...])

@@ -30,13 +30,15 @@ enum class NetworkReachability {
 // Folders never end in "/".
 class Application {
  public:
-  static const std::string& PersistentDataPath();  // writable data folder
+  // Writable data folder; by default $HOME/.local/share/vesk, or a "vesk"
+  // folder in the temp folder when there is no home.
+  static const std::string& PersistentDataPath();
   static void SetPersistentDataPath(std::string_view path);
   // Read-only application data folder: a directory, or a package zip
   // addressed "jar:file://<zip>!/assets".
   static const std::string& StreamingAssetsPath();
   static void SetStreamingAssetsPath(std::string_view path);
-  static const std::string& DataPath();  // the installed program's folder
+  static const std::string& DataPath();  // the installed program's folder (default: the binary's)
   static void SetDataPath(std::string_view path);
 
   static RuntimePlatform Platform();

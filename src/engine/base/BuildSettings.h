@@ -11,7 +11,8 @@ namespace engine {
 // nothing is compiled in as the only source; values are never logged.
 class BuildSettings {
  public:
-  // Replaces all values by the file's; a missing file leaves none set.
+  // Replaces all values by the file's; a missing file leaves none set. A file
+  // that exists but cannot be read throws std::runtime_error and keeps them.
   static void Load(const std::filesystem::path& file);
   static std::string Get(std::string_view key, std::string_view defaultValue);
   static void Set(std::string_view key, std::string_view value);

@@ -14,7 +14,11 @@ class Clock {
   // Seconds since the clock started, never going back.
   virtual double RealtimeSinceStartup() const = 0;
 
+  // The installed clock. The reference stays valid across Install: it forwards
+  // every call to whichever clock is installed at the time of the call.
   static Clock& Current();
+  // The installed clock itself, kept alive by the caller's copy.
+  static std::shared_ptr<Clock> CurrentShared();
   // nullptr restores the system clock. Thread-safe.
   static void Install(std::shared_ptr<Clock> clock);
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,16 +21,19 @@ class FormatArg {
   FormatArg(long long value) : value_(std::int64_t{value}) {}
   FormatArg(unsigned long value) : value_(static_cast<std::int64_t>(value)) {}
   FormatArg(unsigned long long value) : value_(static_cast<std::int64_t>(value)) {}
-  FormatArg(float value) : value_(double{value}) {}
+  FormatArg(float value) : value_(double{value}), single_(true) {}
   FormatArg(double value) : value_(value) {}
   FormatArg(const char* value) : value_(std::string(value)) {}
   FormatArg(std::string_view value) : value_(std::string(value)) {}
   FormatArg(std::string value) : value_(std::move(value)) {}
 
   const std::variant<bool, std::int64_t, double, std::string>& Value() const { return value_; }
+  // A float prints with the shortest digits of a float: 0.1f gives "0.1".
+  bool IsSingle() const { return single_; }
 
  private:
   std::variant<bool, std::int64_t, double, std::string> value_;
+  bool single_ = false;
 };
 
 // The format text is wrong or names an argument that is not there.
@@ -42,7 +47,8 @@ class Formatter {
  public:
   static std::string Format(std::string_view format, const std::vector<FormatArg>& args);
 
-  template <typename... Args>
+  // Constrained so that a non-const argument vector picks the overload above.
+  template <std::convertible_to<FormatArg>... Args>
   static std::string Format(std::string_view format, Args&&... args) {
     return Format(format, std::vector<FormatArg>{FormatArg(std::forward<Args>(args))...});
   }
