@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/base/Application.h"
+#include "engine/base/Console.h"
+#include "engine/base/StoredSettings.h"
+#include "support/TempDir.h"
+#include "vesk/support/Log.h"
+
+namespace vesk {
+namespace {
+
+using engine::ConsoleLine;
+using engine::LogSeverity;
+
+TEST(LogTest, LevelNames) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {Log::ERROR, "Error"},       {Log::WARN, "Warn"}, {Log::INFO, "Info"}, {Log::DEBUG, "Debug"},
+      {Log::CRITICAL, "Critical"}, {-1, "---"},         {5, "---"},
+  };
+  for (const auto& [level, name] : cases) {
+    EXPECT_EQ(Log::LevelToString(level), name) << level;
+  }
+}
+
+struct LevelCase {
+  Log::LogLevel level;
+  std::vector<ConsoleLine> expected;
+};
+
+TEST(LogTest, EachLevelReachesItsConsoleSeverity) {
+  const std::vector<LevelCase> cases = {
+      {Log::ERROR, {{LogSeverity::Error, "m"}}},
+      {Log::WARN, {{LogSeverity::Warning, "m"}}},
+      {Log::INFO, {{LogSeverity::Message, "m"}}},
+      {Log::DEBUG, {{LogSeverity::Message, "m"}}},
+      {Log::CRITICAL, {}},
+      {static_cast<Log::LogLevel>(9), {}},
+  };
+  for (const LevelCase& c : cases) {
+    engine::ConsoleCapture capture;
+    Log::Write(c.level, "m");
+    EXPECT_EQ(capture.Lines(), c.expected) << Log::LevelToString(c.level);
+  }
+}
+
+TEST(LogTest, FormatsArgumentsAtInfoByDefault) {
+  engine::ConsoleCapture capture;
+  Log::Write("{0} of {1}", 3, "five");
+  Log::Write(Log::WARN, "[{0}]", 2.5);
+  EXPECT_EQ(capture.Lines(), (std::vector<ConsoleLine>{{LogSeverity::Message, "3 of five"},
+                                                       {LogSeverity::Warning, "[2.5]"}}));
+}
+
+TEST(LogTest, UnformattedMessageKeepsBraces) {
+  engine::ConsoleCapture capture;
+  Log::Write("{0} stays");
+  Log::Write(Log::ERROR, "{1} too");
+  EXPECT_EQ(capture.Lines(), (std::vector<ConsoleLine>{{LogSeverity::Message, "{0} stays"},
+                                                       {LogSeverity::Error, "{1} too"}}));
+}
+
+TEST(LogTest, MismatchedPlaceholdersGiveOneErrorWithTheFormatterMessage) {
+  std::string formatterMessage;
+  try {
+    const std::vector<engine::FormatArg> args{1};
+    engine::Formatter::Format("{0} and {1}", args);
+  } catch (const engine::FormatError& error) {
+    formatterMessage = error.what();
+  }
+  ASSERT_FALSE(formatterMessage.empty());
+
+  for (Log::LogLevel level : {Log::INFO, Log::WARN, Log::DEBUG}) {
+    engine::ConsoleCapture capture;
+    Log::Write(level, "{0} and {1}", 1);
+    EXPECT_EQ(capture.Lines(), (std::vector<ConsoleLine>{{LogSeverity::Error, formatterMessage}}));
+  }
+}
+
+TEST(LogTest, AssertOutputsOnlyWhenFalse) {
+  engine::ConsoleCapture capture;
+  Log::Assert(true, "kept quiet");
+  Log::Assert(false, "went wrong");
+  EXPECT_EQ(capture.Lines(), (std::vector<ConsoleLine>{{LogSeverity::Message, "went wrong"}}));
+}
+
+TEST(LogTest, InitMarksInitialisedAndLeavesTheStoredSettingAlone) {
+  vesktest::TempDir dir;
+  engine::StoredSettings::Open(dir.Path() / "settings.db");
+  engine::StoredSettings::SetString("TTDEBUG_2U_MSG", "Error");
+  Log::Init();
+  Log::Init();
+  EXPECT_TRUE(Log::IsInitialised());
+  EXPECT_EQ(engine::StoredSettings::GetString("TTDEBUG_2U_MSG"), "Error");
+  engine::ConsoleCapture capture;
+  Log::Write(Log::DEBUG, "still shown");
+  EXPECT_EQ(capture.Texts(), std::vector<std::string>{"still shown"});
+  Log::Close();
+  engine::StoredSettings::Close();
+}
+
+}  // namespace
+}  // namespace vesk
