@@ -85,7 +85,8 @@ inline Vector3 Quaternion::EulerAngles() const {
   float r02 = 2 * (x * z + y * w), r22 = 1 - 2 * (x * x + y * y);
   float r10 = 2 * (x * y + z * w), r11 = 1 - 2 * (x * x + z * z);
   float r12 = 2 * (y * z - x * w);
-  float ax = std::asin(std::fmax(-1.0f, std::fmin(1.0f, -r12)));
+  // atan2 rather than asin keeps x precise near the poles.
+  float ax = std::atan2(-r12, std::sqrt(r02 * r02 + r22 * r22));
   float ay, az;
   if (std::fabs(r12) < 0.9999f) {
     ay = std::atan2(r02, r22);

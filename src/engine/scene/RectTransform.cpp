@@ -1,0 +1,85 @@
+#include "engine/scene/RectTransform.h"
+
+#include "engine/base/Screen.h"
+
+namespace engine {
+
+Vector2 RectTransform::OffsetMin() const { return anchoredPosition_ - Scale(sizeDelta_, pivot_); }
+
+void RectTransform::SetOffsetMin(Vector2 offset) {
+  Vector2 change = offset - OffsetMin();
+  sizeDelta_ = sizeDelta_ - change;
+  anchoredPosition_ = anchoredPosition_ + Scale(change, Vector2{1 - pivot_.x, 1 - pivot_.y});
+}
+
+Vector2 RectTransform::OffsetMax() const {
+  return anchoredPosition_ + Scale(sizeDelta_, Vector2{1 - pivot_.x, 1 - pivot_.y});
+}
+
+void RectTransform::SetOffsetMax(Vector2 offset) {
+  Vector2 change = offset - OffsetMax();
+  sizeDelta_ = sizeDelta_ + change;
+  anchoredPosition_ = anchoredPosition_ + Scale(change, pivot_);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  Rect parent = ParentRect();
+  if (axis == Axis::Horizontal) {
+    sizeDelta_.x = size - parent.width * (anchorMax_.x - anchorMin_.x);
+  } else {
+    sizeDelta_.y = size - parent.height * (anchorMax_.y - anchorMin_.y);
+  }
+}
+
+Rect RectTransform::GetRect() const {
+  Vector2 size = Size();
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  Rect r = GetRect();
+  return {TransformPoint({r.x, r.y, 0}), TransformPoint({r.x, r.y + r.height, 0}),
+          TransformPoint({r.x + r.width, r.y + r.height, 0}),
+          TransformPoint({r.x + r.width, r.y, 0})};
+}
+
+Vector3 RectTransform::LocalPosition() const {
+  Vector2 position = AnchorReference() + anchoredPosition_;
+  return {position.x, position.y, localZ_};
+}
+
+void RectTransform::SetLocalPosition(Vector3 position) {
+  anchoredPosition_ = Vector2{position.x, position.y} - AnchorReference();
+  localZ_ = position.z;
+}
+
+bool RectTransform::IsLayoutRoot() const {
+  return dynamic_cast<RectTransform*>(Parent()) == nullptr;
+}
+
+Vector2 RectTransform::Size() const {
+  if (IsLayoutRoot()) {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+  }
+  Rect parent = ParentRect();
+  return Vector2{parent.width * (anchorMax_.x - anchorMin_.x),
+                 parent.height * (anchorMax_.y - anchorMin_.y)} +
+         sizeDelta_;
+}
+
+Rect RectTransform::ParentRect() const {
+  auto* parent = dynamic_cast<RectTransform*>(Parent());
+  return parent ? parent->GetRect() : Rect{};
+}
+
+// Where the anchored position is measured from, in the parent's space: the
+// point between the anchors that the pivot divides in the same ratio.
+Vector2 RectTransform::AnchorReference() const {
+  if (IsLayoutRoot()) return {};
+  Rect parent = ParentRect();
+  Vector2 anchor{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+                 anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+  return {parent.x + parent.width * anchor.x, parent.y + parent.height * anchor.y};
+}
+
+}  // namespace engine

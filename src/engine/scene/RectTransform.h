@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+
+#include "engine/base/Math.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+// A transform laid out in its parent's rectangle: anchors (fractions of the
+// parent rectangle), a pivot (fraction of its own), the pivot's offset from
+// the anchors and the size beyond the anchors' span. A rect transform whose
+// parent is not a rect transform is a layout root and takes the screen size
+// from engine::Screen.
+class RectTransform final : public Transform {
+ public:
+  enum class Axis { Horizontal, Vertical };
+
+  RectTransform() = default;
+  RectTransform(const RectTransform& other) = default;
+
+  Vector2 AnchorMin() const { return anchorMin_; }
+  void SetAnchorMin(Vector2 anchor) { anchorMin_ = anchor; }
+  Vector2 AnchorMax() const { return anchorMax_; }
+  void SetAnchorMax(Vector2 anchor) { anchorMax_ = anchor; }
+  Vector2 Pivot() const { return pivot_; }
+  void SetPivot(Vector2 pivot) { pivot_ = pivot; }
+  Vector2 AnchoredPosition() const { return anchoredPosition_; }
+  void SetAnchoredPosition(Vector2 position) { anchoredPosition_ = position; }
+  Vector2 SizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(Vector2 size) { sizeDelta_ = size; }
+  // The lower-left and upper-right corners relative to the anchors.
+  Vector2 OffsetMin() const;
+  void SetOffsetMin(Vector2 offset);
+  Vector2 OffsetMax() const;
+  void SetOffsetMax(Vector2 offset);
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+
+  // The rectangle in this transform's own space: its origin is the pivot.
+  Rect GetRect() const;
+  // Lower-left, upper-left, upper-right, lower-right, in world space.
+  std::array<Vector3, 4> GetWorldCorners() const;
+
+  // Local position follows the anchored position; z is kept as set.
+  Vector3 LocalPosition() const override;
+  void SetLocalPosition(Vector3 position) override;
+
+ private:
+  bool IsLayoutRoot() const;
+  Vector2 Size() const;
+  Rect ParentRect() const;
+  Vector2 AnchorReference() const;
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchoredPosition_;
+  Vector2 sizeDelta_{100, 100};
+  float localZ_ = 0;
+};
+
+}  // namespace engine
