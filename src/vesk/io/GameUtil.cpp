@@ -1,0 +1,308 @@
+#include "vesk/io/GameUtil.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/base/Application.h"
+#include "engine/base/BuildSettings.h"
+#include "engine/base/Screen.h"
+#include "engine/base/StoredSettings.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "vesk/io/MobileUtil.h"
+#include "vesk/startup/CurrentBundleVersion.h"
+#include "vesk/startup/GameConfig.h"
+#include "vesk/support/Base64.h"
+
+namespace vesk {
+namespace {
+
+constexpr int kNotRead = -1;
+
+std::atomic<int> m_debug{kNotRead};
+std::atomic<int> m_downBaseRes{kNotRead};
+std::atomic<bool> isNewVersionFlag{true};
+std::atomic<bool> isExportUpdateResFlag{false};
+std::atomic<bool> isAliasFlag{false};
+
+// DataPath is also read by the HTTP worker.
+std::mutex dataPathMutex;
+std::string _dataPath;
+
+// The camera mask bit of a layer; shift counts wrap at 32 like the engine's.
+int LayerBit(std::int32_t layer) { return static_cast<int>(1u << (layer & 31)); }
+
+}  // namespace
+
+bool GameUtil::isDebug() {
+  int debug = m_debug.load();
+  if (debug == kNotRead) {
+    debug = engine::StoredSettings::GetInt(localDebugKey, 0);
+    m_debug.store(debug);
+  }
+  return debug == 1;
+}
+
+void GameUtil::setIsDebug(bool value) {
+  engine::StoredSettings::SetInt(localDebugKey, value ? 1 : 0);
+  m_debug.store(value ? 1 : 0);
+}
+
+bool GameUtil::isDownBaseRes() {
+  int stored = m_downBaseRes.load();
+  if (stored == kNotRead) {
+    stored = engine::StoredSettings::GetInt(downBaseResKey, 0);
+    m_downBaseRes.store(stored);
+  }
+  return stored == CurrentBundleVersion::versionCode;
+}
+
+void GameUtil::setIsDownBaseRes(bool value) {
+  const int stored = value ? CurrentBundleVersion::versionCode : 0;
+  engine::StoredSettings::SetInt(downBaseResKey, stored);
+  m_downBaseRes.store(stored);
+}
+
+bool GameUtil::isNeedBaseRes() { return GameConfig::localConfig().isBaseUpdate(); }
+
+bool GameUtil::isOpenLanguage() { return GameConfig::localConfig().openLocalization(); }
+
+bool GameUtil::isNewVersion() { return isNewVersionFlag.load(); }
+void GameUtil::setIsNewVersion(bool value) { isNewVersionFlag.store(value); }
+bool GameUtil::isExportUpdateRes() { return isExportUpdateResFlag.load(); }
+void GameUtil::setIsExportUpdateRes(bool value) { isExportUpdateResFlag.store(value); }
+bool GameUtil::isAlias() { return isAliasFlag.load(); }
+void GameUtil::setIsAlias(bool value) { isAliasFlag.store(value); }
+
+const std::vector<std::string>& GameUtil::zipPlatform() {
+  static const std::vector<std::string> editions = {"dorvel5", "dorvel4", "dorvel6", "dorvel7"};
+  return editions;
+}
+
+std::string GameUtil::assetbundleKey() {
+  return engine::BuildSettings::Get(kAssetBundleKeySetting, kDefaultAssetBundleKey);
+}
+
+bool GameUtil::isWifi() { return MobileUtil::IsWifi(); }
+
+std::string GameUtil::gamePlatform() {
+  std::string stored = engine::StoredSettings::GetString(localPlatformKey);
+  return stored.empty() ? GameConfig::localConfig().platform() : stored;
+}
+
+bool GameUtil::IsTaptapPlatform() { return gamePlatform() == "taptap"; }
+
+bool GameUtil::IsPC() { return GameConfig::localConfig().isPC(); }
+
+std::string GameUtil::CurrentPlatform() {
+  return std::string(engine::RuntimePlatformName(engine::Application::Platform()));
+}
+
+std::string GameUtil::StreamingAssets() {
+  using engine::RuntimePlatform;
+  switch (engine::Application::Platform()) {
+    case RuntimePlatform::Android:
+    case RuntimePlatform::WindowsPlayer:
+    case RuntimePlatform::WindowsEditor:
+    case RuntimePlatform::OSXEditor:
+      return engine::Application::StreamingAssetsPath() + "/";
+    case RuntimePlatform::IPhonePlayer:
+      return "file://" + engine::Application::DataPath() + "/Raw/";
+    default:
+      return {};
+  }
+}
+
+std::string GameUtil::DataPath() {
+  std::lock_guard lock(dataPathMutex);
+  if (_dataPath.empty()) {
+    _dataPath = engine::Application::PersistentDataPath() + "/";
+  }
+  return _dataPath;
+}
+
+std::optional<std::string> GameUtil::ReadFile(std::string_view fileName) {
+  const std::filesystem::path file = DataPath() + std::string(fileName);
+  if (!std::filesystem::is_regular_file(file)) {
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("Cannot open " + file.string());
+  }
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void GameUtil::WriteStringFile(std::string_view relaPath, std::string_view content) {
+  const std::string file = DataPath() + std::string(relaPath);
+  EnsureFolder(file);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) {
+    throw std::runtime_error("Cannot write " + file);
+  }
+}
+
+void GameUtil::EnsureFolder(std::string_view path) { MobileUtil::EnsureFolder(path); }
+
+void GameUtil::SetLayer(engine::Transform& transform, std::int32_t layer) {
+  transform.GetSceneObject()->SetLayer(layer);
+  for (engine::Transform* child : transform.Children()) {
+    SetLayer(*child, layer);
+  }
+}
+
+void GameUtil::CullingMask(engine::Camera& cam, std::int32_t layer) {
+  cam.SetCullingMask(LayerBit(layer));
+}
+
+void GameUtil::CullingMask(engine::Camera& cam, std::int32_t layer1, std::int32_t layer2) {
+  cam.SetCullingMask(LayerBit(layer1) | LayerBit(layer2));
+}
+
+engine::Transform* GameUtil::FindChild(const engine::Transform& tf, std::string_view name) {
+  return tf.Find(name);
+}
+
+// Inactive parents count too.
+engine::Component* GameUtil::FindInParents(const engine::SceneObject* go,
+                                           const engine::ComponentType* t) {
+  for (; go != nullptr; go = go->GetTransform()->Parent()
+                                 ? go->GetTransform()->Parent()->GetSceneObject()
+                                 : nullptr) {
+    if (engine::Component* found = GetComponent(go, t)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+const engine::ComponentType* GameUtil::GetType(std::string_view className) {
+  return className.empty() ? nullptr : engine::ComponentRegistry::FindType(className);
+}
+
+engine::Component* GameUtil::GetComponent(const engine::SceneObject* obj,
+                                          std::string_view className) {
+  return GetComponent(obj, GetType(className));
+}
+
+engine::Component* GameUtil::GetComponent(const engine::SceneObject* obj,
+                                          const engine::ComponentType* type) {
+  if (obj == nullptr || type == nullptr) {
+    return nullptr;
+  }
+  for (engine::Component* component : obj->GetComponents()) {
+    if (type->isInstance(*component)) {
+      return component;
+    }
+  }
+  return nullptr;
+}
+
+engine::Component* GameUtil::AddComponent(engine::SceneObject* obj, std::string_view className) {
+  if (obj == nullptr) {
+    return nullptr;
+  }
+  if (engine::Component* existing = GetComponent(obj, className)) {
+    return existing;
+  }
+  return engine::ComponentRegistry::AddComponent(*obj, className);
+}
+
+engine::Component* GameUtil::AddComponent(engine::SceneObject* obj,
+                                          const engine::ComponentType* type) {
+  if (obj == nullptr || type == nullptr) {
+    return nullptr;
+  }
+  if (engine::Component* existing = GetComponent(obj, type)) {
+    return existing;
+  }
+  return obj->AddComponent(type->create());
+}
+
+void GameUtil::RemoveComponent(const engine::SceneObject* obj, std::string_view className) {
+  RemoveComponent(GetComponent(obj, className));
+}
+
+void GameUtil::RemoveComponent(engine::Component* comp) { engine::Object::Destroy(comp); }
+
+engine::SceneObject* GameUtil::Instantiate(const engine::SceneObject* obj) {
+  return obj == nullptr ? nullptr : engine::SceneObject::Instantiate(*obj);
+}
+
+void GameUtil::Destroy(engine::Object* obj, double t) { engine::Object::Destroy(obj, t); }
+
+// Assets are never destroyed through here, so the flag changes nothing.
+void GameUtil::DestroyImmediate(engine::Object* obj, bool /*allowDestroyingAssets*/) {
+  engine::Object::DestroyImmediate(obj);
+}
+
+void GameUtil::ScreenAdaptationSize(engine::RectTransform& rectTrans) {
+  const auto screenHeight = static_cast<float>(engine::Screen::Height());
+  const engine::Rect safe = engine::Screen::SafeArea();
+  rectTrans.SetAnchorMin({0, (screenHeight - safe.height - safe.y) / screenHeight});
+  rectTrans.SetAnchorMax({1, 1 - safe.y / screenHeight});
+}
+
+// The animator name hash: CRC-32 of the UTF-8 bytes, read as a signed number.
+std::int32_t GameUtil::StringToHash(std::string_view str) {
+  const auto crc =
+      crc32(0L, reinterpret_cast<const Bytef*>(str.data()), static_cast<uInt>(str.size()));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(crc));
+}
+
+// The instant d seconds after 1970-01-01 00:00 UTC, in local time with the
+// offset in force on that date, as "yyyy/M/d H:mm:ss".
+std::string GameUtil::ConvertIntDateTime(std::int64_t d) {
+  const auto seconds = static_cast<std::time_t>(d);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) {
+    throw std::out_of_range("Time out of range: " + std::to_string(d));
+  }
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%d/%d/%d %d:%02d:%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return text.data();
+}
+
+std::string GameUtil::md5(std::string_view source) {
+  return MobileUtil::GenMD5(MobileUtil::StringToBytes(source));
+}
+
+std::string GameUtil::Base64Encode(std::string_view message) {
+  return Base64::Encode(MobileUtil::StringToBytes(message));
+}
+
+std::string GameUtil::Base64Decode(std::string_view message) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = Base64::Decode(message);
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument("Invalid Base64 input");
+  }
+  return MobileUtil::BytesToString(bytes, 0, bytes.size());
+}
+
+void GameUtil::ResetCache() {
+  m_debug.store(kNotRead);
+  m_downBaseRes.store(kNotRead);
+  isNewVersionFlag.store(true);
+  isExportUpdateResFlag.store(false);
+  isAliasFlag.store(false);
+  std::lock_guard lock(dataPathMutex);
+  _dataPath.clear();
+}
+
+}  // namespace vesk
