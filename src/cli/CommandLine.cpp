@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/RunCommand.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 
 namespace vesk::cli {
@@ -12,6 +13,10 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "--version") {
     PrintVersion(out);
     return 0;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "run") {
+    return RunCommand::Run(rest, out, err);
   }
   err << "vesk: unknown command '" << args[0] << "' (see vesk --help)\n";
   return 2;
