@@ -13,8 +13,7 @@ JavaClass& JavaClass::SetStaticField(std::string_view field, JavaValue value) {
 }
 
 JavaClass& JavaClass::SetStaticMethod(std::string_view method, JavaMethod body) {
-  std::lock_guard lock(mutex_);
-  methods_.insert_or_assign(std::string(method), std::move(body));
+  methods_.Set(method, std::move(body));
   return *this;
 }
 
@@ -28,17 +27,7 @@ JavaValue JavaClass::GetStatic(std::string_view field) const {
 }
 
 JavaValue JavaClass::CallStatic(std::string_view method, const std::vector<JavaValue>& args) const {
-  JavaMethod target;
-  {
-    std::lock_guard lock(mutex_);
-    const auto found = methods_.find(method);
-    if (found == methods_.end()) {
-      throw JavaException("java.lang.NoSuchMethodError: " + std::string(method));
-    }
-    target = found->second;
-  }
-  // Called unlocked: host code may use the bridge again.
-  return target(args);
+  return methods_.Call(method, args);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/JavaMethodTable.h"
 #include "engine/base/JavaValue.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class JavaClass {
   std::string name_;
   mutable std::mutex mutex_;
   std::map<std::string, JavaValue, std::less<>> fields_;
-  std::map<std::string, JavaMethod, std::less<>> methods_;
+  JavaMethodTable methods_;
 };
 
 }  // namespace engine

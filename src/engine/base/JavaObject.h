@@ -1,11 +1,10 @@
 #pragma once
 
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/JavaMethodTable.h"
 #include "engine/base/JavaValue.h"
 
 namespace engine {
@@ -27,8 +26,7 @@ class JavaObject {
 
  private:
   std::string className_;
-  mutable std::mutex mutex_;
-  std::map<std::string, JavaMethod, std::less<>> methods_;
+  JavaMethodTable methods_;
 };
 
 }  // namespace engine
