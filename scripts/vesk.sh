@@ -2,5 +2,10 @@
 # Builds the client if needed and runs it: scripts/vesk.sh run examples/hello
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/build.sh" release vesk >/dev/null
-exec "$root/build/release/src/cli/vesk" "$@"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! bash "$root/scripts/build.sh" release vesk >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+"$root/build/release/src/cli/vesk" "$@"
