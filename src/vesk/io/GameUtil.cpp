@@ -91,7 +91,7 @@ const std::vector<std::string>& GameUtil::zipPlatform() {
 }
 
 std::string GameUtil::assetbundleKey() {
-  return engine::BuildSettings::Get(kAssetBundleKeySetting, kDefaultAssetBundleKey);
+  return engine::BuildSettings::Get(kAssetBundleKeySetting, "");
 }
 
 bool GameUtil::isWifi() { return MobileUtil::IsWifi(); }

@@ -29,7 +29,6 @@ class GameUtil {
   static constexpr std::string_view localPlatformKey = "vesk_local_platform";
   // Build setting holding the 6-character asset-bundle key.
   static constexpr std::string_view kAssetBundleKeySetting = "asset_bundle_key";
-  static constexpr std::string_view kDefaultAssetBundleKey = "vk7q2m";
 
   static constexpr std::int32_t DefaultLayer = 0;
   static constexpr std::int32_t UILayer = 5;

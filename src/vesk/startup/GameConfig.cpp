@@ -71,8 +71,7 @@ void StoreOrZero(std::string& field, std::string_view value) {
 
 }  // namespace
 
-GameConfig::GameConfig()
-    : m_authurl(engine::BuildSettings::Get(kAuthUrlSetting, kDefaultAuthUrl)) {}
+GameConfig::GameConfig() : m_authurl(engine::BuildSettings::Get(kAuthUrlSetting, "")) {}
 
 GameConfig& GameConfig::localConfig() {
   static GameConfig instance;

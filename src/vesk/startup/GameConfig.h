@@ -17,7 +17,6 @@ class GameConfig {
  public:
   // Build setting holding the default login-server base address.
   static constexpr std::string_view kAuthUrlSetting = "login_server_url";
-  static constexpr std::string_view kDefaultAuthUrl = "http://192.168.1.100:8080/auth";
 
   GameConfig();
 

@@ -88,7 +88,7 @@ TEST_F(GameUtilTest, ConfigurationSwitchesAreReadThrough) {
 }
 
 TEST_F(GameUtilTest, AssetBundleKeyIsABuildSetting) {
-  EXPECT_EQ(GameUtil::assetbundleKey(), "vk7q2m");
+  EXPECT_EQ(GameUtil::assetbundleKey(), "") << "no key is built into the program";
   engine::BuildSettings::Set("asset_bundle_key", "abc123");
   EXPECT_EQ(GameUtil::assetbundleKey(), "abc123");
 }

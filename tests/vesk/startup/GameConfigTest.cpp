@@ -54,9 +54,8 @@ GameConfig Applied(std::string_view text) {
 TEST_F(GameConfigTest, StartsWithTheBuildDefaults) {
   GameConfig config;
   EXPECT_THAT(Snapshot(config),
-              ElementsAre("", "", "", "taptap", "0", "0", "", "", "http://192.168.1.100:8080/auth",
-                          "qov", "editor-channelid", "editor", "A", "0", "1", "qov", "zh-CN", "0",
-                          "0", "0", "0", "0"));
+              ElementsAre("", "", "", "taptap", "0", "0", "", "", "", "qov", "editor-channelid",
+                          "editor", "A", "0", "1", "qov", "zh-CN", "0", "0", "0", "0", "0"));
 }
 
 TEST_F(GameConfigTest, LoginServerDefaultComesFromTheBuildSettings) {
