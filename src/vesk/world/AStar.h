@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vesk/world/AStarGrid.h"
+#include "vesk/world/Node.h"
+
+namespace vesk {
+
+// Four-neighbour A* with Manhattan estimates over an AStarGrid.
+class AStar {
+ public:
+  // Step cost and remaining-distance estimate alike: crossing into another
+  // terrain costs this, except entering the sea at the boat.
+  static constexpr int kTerrainChangeCost = 999999;
+
+  // The nodes after `start` up to and including `target`; empty when start is
+  // the target; null when there is no path. Both nodes must belong to `grid`.
+  static std::optional<std::vector<Node*>> FindPath(Node* start, Node* target, AStarGrid& grid,
+                                                    bool isCanMoveLastPoint);
+
+  static int Estimate(const Node& from, const Node& to, const AStarGrid& grid);
+  static bool IsStepAllowed(const Node& from, const Node& to, const AStarGrid& grid,
+                            bool isCanMoveLastPoint);
+
+ private:
+  static bool PassesPolygonTest(const std::vector<std::string>& route, const AStarGrid& grid);
+  static std::optional<std::vector<Node*>> Search(Node& start, Node& target, AStarGrid& grid,
+                                                  bool isCanMoveLastPoint);
+};
+
+}  // namespace vesk

@@ -1,0 +1,13 @@
+#include "vesk/world/Node.h"
+
+namespace vesk {
+
+Node::Node(int x, int y, MetaType meta) : m_x(x), m_y(y), m_metaType(meta), m_defMetaType(meta) {}
+
+void Node::SetWalkable(bool walkable) { m_metaType = walkable ? MetaType::None : MetaType::Block; }
+
+std::string Node::ToString() const {
+  return "x:" + std::to_string(m_x) + ",y:" + std::to_string(m_y);
+}
+
+}  // namespace vesk

@@ -1,0 +1,595 @@
+#include "vesk/world/RandomDungenon.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <queue>
+#include <stdexcept>
+#include <string>
+
+#include "vesk/world/Direction.h"
+#include "vesk/world/RandomX.h"
+
+namespace vesk {
+namespace {
+
+// The smallest room (3 x 3 at (1, 1)) is accepted only from this size on.
+constexpr int kMinRoomMapWidth = 4;
+constexpr int kMinRoomMapHeight = 6;
+
+struct Connector {
+  Vector2Int cell;
+  std::array<int, 4> regions;  // distinct, in CARDINAL order of first sight
+  int count;
+
+  bool Joins(int region) const {
+    return std::find(regions.begin(), regions.begin() + count, region) != regions.begin() + count;
+  }
+};
+
+struct Spur {
+  Vector2Int from;
+  Vector2Int to;
+};
+
+// Walls inside the border with at least two different regions beside them.
+std::vector<Connector> FindConnectors(const Grid<TileType>& tiles, const Grid<int>& regions) {
+  std::vector<Connector> connectors;
+  for (int x = 1; x <= tiles.SizeX() - 2; ++x) {
+    for (int y = 1; y <= tiles.SizeY() - 2; ++y) {
+      if (tiles.GetItem(x, y) != TileType::Wall) {
+        continue;
+      }
+      Connector connector{Vector2Int(x, y), {}, 0};
+      for (const Vector2Int& direction : Direction::CARDINAL) {
+        const Vector2Int next = connector.cell + direction;
+        const int region = regions.GetItem(next.x, next.y);
+        if (region != -1 && !connector.Joins(region)) {
+          connector.regions[static_cast<std::size_t>(connector.count++)] = region;
+        }
+      }
+      if (connector.count >= 2) {
+        connectors.push_back(connector);
+      }
+    }
+  }
+  return connectors;
+}
+
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace
+
+void RandomDungenon::AddDungenonDataChangedListener(DataChangedListener listener) {
+  _DungenonDataChangedEvent.push_back(std::move(listener));
+}
+
+void RandomDungenon::RandomRooms(int min, int max) {
+  if (min < 0) {
+    throw std::invalid_argument("Room count is negative: " + std::to_string(min));
+  }
+  _NumRoomTries = RandomX::Next(min, max);
+}
+
+int RandomDungenon::NumRoomTries() const { return _NumRoomTries; }
+
+void RandomDungenon::SetNumRoomTries(int count) {
+  if (count < 0) {
+    throw std::invalid_argument("Room count is negative: " + std::to_string(count));
+  }
+  _NumRoomTries = count;
+}
+
+int RandomDungenon::WindingPercent() const { return _WindingPercent; }
+
+void RandomDungenon::SetWindingPercent(int percent) { _WindingPercent = percent; }
+
+int RandomDungenon::ExtraConnectorChance() const { return _ExtraConnectorChance; }
+
+void RandomDungenon::SetExtraConnectorChance(int percent) { _ExtraConnectorChance = percent; }
+
+void RandomDungenon::Generate(int width, int height) {
+  if (width < 1) {
+    throw std::invalid_argument("Size x is less than 1");
+  }
+  if (height < 1) {
+    throw std::invalid_argument("Size y is less than 1");
+  }
+  // Rooms are drawn before anything is written, so a refusal loses nothing.
+  const std::vector<RectInt> newRooms = PlaceRooms(width, height);
+  _DungenonWidth = width;
+  _DungenonHeight = height;
+  _DungenonBounds = RectInt(0, 0, width, height);
+  _DungenonData.SetSize(width, height, TileType::Empty);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      _DungenonData.SetItem(x, y, TileType::Wall);
+    }
+  }
+  _DungenonRegions.SetSize(width, height, -1);
+  _DungenonRegions.Clear();
+  _CurrentRegion = -1;
+  for (const RectInt& room : newRooms) {
+    CarveRoom(room);
+  }
+
+  GrowInEmptySpace();
+  ConnectRegions();
+  EmitDungenonDataChanged();
+  RemoveDeadEnds(_DungenonData, _DungenonRegions);
+  FillRooms();
+  GenerateBoxSlots();
+}
+
+const Grid<TileType>& RandomDungenon::DungenonData() const { return _DungenonData; }
+
+const Grid<int>& RandomDungenon::DungenonRegions() const { return _DungenonRegions; }
+
+int RandomDungenon::DungenonWidth() const { return _DungenonWidth; }
+
+int RandomDungenon::DungenonHeight() const { return _DungenonHeight; }
+
+const RectInt& RandomDungenon::DungenonBounds() const { return _DungenonBounds; }
+
+const std::vector<RectInt>& RandomDungenon::Rooms() const { return _Rooms; }
+
+bool RandomDungenon::CanEmitDungenonDataChangedEvent() const {
+  return _CanEmitDungenonDataChangedEvent;
+}
+
+TileType RandomDungenon::Item(int x, int y) const { return _DungenonData.GetItem(x, y); }
+
+TileType RandomDungenon::Item(const Vector2Int& position) const {
+  return Item(position.x, position.y);
+}
+
+const std::vector<Vector2Int>& RandomDungenon::BoxSlotsWaitingFor() const {
+  return _BoxSlotsWaitFor.Items();
+}
+
+const std::vector<Vector2Int>& RandomDungenon::MonsterMustFillSlots() const {
+  return _MonsterMustFillSlots.Items();
+}
+
+bool RandomDungenon::IsWaitForBox(int x, int y) const {
+  return _BoxSlotsWaitFor.Contains(Vector2Int(x, y));
+}
+
+bool RandomDungenon::ByPass(int, int) const { return false; }
+
+void RandomDungenon::SetTile(const Vector2Int& cell, TileType tile) {
+  _DungenonData.SetItem(cell.x, cell.y, tile);
+}
+
+void RandomDungenon::Carve(const Vector2Int& cell) {
+  SetTile(cell, TileType::Floor);
+  _DungenonRegions.SetItem(cell.x, cell.y, _CurrentRegion);
+}
+
+std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
+  static constexpr std::array<int, 2> kExtraLength = {0, 2};
+  const int wanted = _NumRoomTries - static_cast<int>(_Rooms.size());
+  if (wanted > 0 && (width < kMinRoomMapWidth || height < kMinRoomMapHeight)) {
+    throw std::invalid_argument("Map " + SizeText(width, height) +
+                                " is too small for a room: rooms need at least " +
+                                SizeText(kMinRoomMapWidth, kMinRoomMapHeight));
+  }
+  std::vector<RectInt> placed;
+  int triesSinceLastRoom = 0;
+  while (static_cast<int>(placed.size()) < wanted) {
+    if (triesSinceLastRoom == kMaxRoomPlacementTries) {
+      throw std::runtime_error("Cannot place room " +
+                               std::to_string(_Rooms.size() + placed.size() + 1) + " of " +
+                               std::to_string(_NumRoomTries) + " on a " + SizeText(width, height) +
+                               " map after " + std::to_string(kMaxRoomPlacementTries) + " tries");
+    }
+    ++triesSinceLastRoom;
+    const int extra = RandomX::Next(std::span<const int>(kExtraLength));
+    const int orientation = RandomX::Next(0, 2);
+    const int roomWidth = orientation == 0 ? extra + 3 : 3;
+    const int roomHeight = orientation == 0 ? 3 : extra + 3;
+    const int x = 2 * static_cast<int>(RandomX::Next(0.0f, (width - roomWidth) * 0.5f)) + 1;
+    const int y = 2 * static_cast<int>(RandomX::Next(0.0f, (height - roomHeight) * 0.5f)) + 1;
+    if (y + roomHeight >= height - 1 || roomWidth >= width || x + roomWidth > width) {
+      continue;
+    }
+    const RectInt room(x, y, roomWidth, roomHeight);
+    const auto intersects = [&room](const RectInt& other) { return room.IntersectsWith(other); };
+    if (std::any_of(_Rooms.begin(), _Rooms.end(), intersects) ||
+        std::any_of(placed.begin(), placed.end(), intersects)) {
+      continue;
+    }
+    placed.push_back(room);
+    triesSinceLastRoom = 0;
+  }
+  return placed;
+}
+
+void RandomDungenon::CarveRoom(const RectInt& room) {
+  _Rooms.push_back(room);
+  ++_CurrentRegion;
+  for (int column = room.X; column < room.Right(); ++column) {
+    for (int row = room.Y; row < room.Bottom(); ++row) {
+      Carve(Vector2Int(column, row));
+    }
+  }
+}
+
+void RandomDungenon::GrowInEmptySpace() {
+  for (int y = 1; y < _DungenonHeight; y += 2) {
+    for (int x = 1; x < _DungenonWidth; x += 2) {
+      if (Item(x, y) == TileType::Wall) {
+        GrowMaze(Vector2Int(x, y));
+      }
+    }
+  }
+}
+
+void RandomDungenon::GrowMaze(const Vector2Int& start) {
+  ++_CurrentRegion;
+  Carve(start);
+  std::vector<Vector2Int> cells = {start};
+  std::optional<Vector2Int> lastDirection;
+  std::vector<Vector2Int> carvable;
+  while (!cells.empty()) {
+    const Vector2Int cell = cells.back();
+    carvable.clear();
+    for (const Vector2Int& direction : Direction::CARDINAL) {
+      if (_DungenonBounds.Contains(cell + direction * 3) &&
+          Item(cell + direction * 2) == TileType::Wall) {
+        carvable.push_back(direction);
+      }
+    }
+    if (carvable.empty()) {
+      cells.pop_back();
+      lastDirection.reset();
+      continue;
+    }
+    const bool lastIsCarvable = lastDirection && std::find(carvable.begin(), carvable.end(),
+                                                           *lastDirection) != carvable.end();
+    const Vector2Int direction = lastIsCarvable && RandomX::Next(0, 100) > _WindingPercent
+                                     ? *lastDirection
+                                     : RandomX::Next(carvable);
+    Carve(cell + direction);
+    Carve(cell + direction * 2);
+    cells.push_back(cell + direction * 2);
+    lastDirection = direction;
+  }
+}
+
+void RandomDungenon::ConnectRegions() {
+  std::vector<Connector> connectors = FindConnectors(_DungenonData, _DungenonRegions);
+  const int regionCount = _CurrentRegion + 1;
+  std::vector<int> merged(static_cast<std::size_t>(regionCount));
+  std::iota(merged.begin(), merged.end(), 0);
+  std::vector<bool> open(static_cast<std::size_t>(regionCount), true);
+  int openCount = regionCount;
+  const auto mergedOf = [&merged](int region) { return merged[static_cast<std::size_t>(region)]; };
+  const auto isJoined = [&mergedOf](const Connector& connector) {
+    const int first = mergedOf(connector.regions[0]);
+    for (int k = 1; k < connector.count; ++k) {
+      if (mergedOf(connector.regions[k]) != first) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // Only entries whose own number is a source are rewritten, so regions merged
+  // earlier keep pointing at their old destination. That can leave connectors
+  // that no pick changes any more; once every remaining one is such a door,
+  // further picks would repeat for ever.
+  const auto isSpent = [&](const Connector& connector) {
+    if (Item(connector.cell) != TileType::Door) {
+      return false;
+    }
+    const int destination = mergedOf(connector.regions[0]);
+    for (int k = 1; k < connector.count; ++k) {
+      const int source = mergedOf(connector.regions[k]);
+      if (mergedOf(source) != destination || open[static_cast<std::size_t>(source)]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  bool lastPickChanged = true;
+  while (openCount > 0 && !connectors.empty()) {
+    if (!lastPickChanged && std::all_of(connectors.begin(), connectors.end(), isSpent)) {
+      break;
+    }
+    const Connector& picked = RandomX::Next(connectors);
+    lastPickChanged = Item(picked.cell) != TileType::Door;
+    SetTile(picked.cell, TileType::Door);
+    const int destination = mergedOf(picked.regions[0]);
+    std::array<int, 4> sources{};
+    const int sourceCount = picked.count - 1;
+    for (int k = 1; k < picked.count; ++k) {
+      sources[static_cast<std::size_t>(k - 1)] = mergedOf(picked.regions[k]);
+    }
+    for (int k = 0; k < sourceCount; ++k) {
+      const std::size_t source = static_cast<std::size_t>(sources[static_cast<std::size_t>(k)]);
+      lastPickChanged = lastPickChanged || merged[source] != destination || open[source];
+      merged[source] = destination;
+      if (open[source]) {
+        open[source] = false;
+        --openCount;
+      }
+    }
+    if (openCount == 1 && IsAllRoomsOpened()) {
+      break;
+    }
+    const std::size_t before = connectors.size();
+    std::erase_if(connectors, [&](const Connector& connector) {
+      if (!isJoined(connector)) {
+        return false;
+      }
+      if (RandomX::Next(0, 100) < _ExtraConnectorChance) {
+        const bool besideDoor = std::any_of(
+            Direction::CARDINAL.begin(), Direction::CARDINAL.end(),
+            [&](const Vector2Int& d) { return Item(connector.cell + d) == TileType::Door; });
+        if (!besideDoor) {
+          SetTile(connector.cell, TileType::Door);
+        }
+      }
+      return true;
+    });
+    lastPickChanged = lastPickChanged || connectors.size() != before;
+  }
+}
+
+bool RandomDungenon::IsAllRoomsOpened() const {
+  const auto isOpened = [this](const RectInt& room) {
+    for (int x = room.X - 1; x <= room.Right(); ++x) {
+      if (Item(x, room.Y - 1) != TileType::Wall || Item(x, room.Bottom()) != TileType::Wall) {
+        return true;
+      }
+    }
+    for (int y = room.Y; y < room.Bottom(); ++y) {
+      if (Item(room.X - 1, y) != TileType::Wall || Item(room.Right(), y) != TileType::Wall) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return std::all_of(_Rooms.begin(), _Rooms.end(), isOpened);
+}
+
+void RandomDungenon::RemoveDeadEnds(Grid<TileType>& tiles, Grid<int>& regions) {
+  // Same order and draws as repeated full scans (x outer, y inner) until a
+  // scan changes nothing, but after the first scan a cell is only looked at
+  // again once a neighbour changed: later in the scan order within the same
+  // pass, else in the next pass.
+  const int width = tiles.SizeX();
+  const int height = tiles.SizeY();
+  if (width < 3 || height < 3) {
+    return;  // no interior cells
+  }
+  const auto order = [height](const Vector2Int& c) { return c.x * height + c.y; };
+  const auto isInterior = [&](const Vector2Int& c) {
+    return c.x >= 1 && c.x <= width - 2 && c.y >= 1 && c.y <= height - 2;
+  };
+  Grid<bool> kept;
+  kept.SetSize(width, height, false);
+  std::vector<bool> queued(static_cast<std::size_t>(width) * height, false);
+  std::vector<bool> inNextPass(queued.size(), false);
+  std::priority_queue<int, std::vector<int>, std::greater<>> pass;
+  std::vector<int> nextPass;
+  const auto revisitNeighbours = [&](const Vector2Int& cell, bool fullScan) {
+    const int position = order(cell);
+    for (const Vector2Int& direction : Direction::CARDINAL) {
+      const Vector2Int next = cell + direction;
+      if (!isInterior(next)) {
+        continue;
+      }
+      const int nextOrder = order(next);
+      const std::size_t index = static_cast<std::size_t>(nextOrder);
+      if (nextOrder > position) {
+        if (!fullScan && !queued[index]) {  // a full scan reaches it anyway
+          queued[index] = true;
+          pass.push(nextOrder);
+        }
+      } else if (!inNextPass[index]) {
+        inNextPass[index] = true;
+        nextPass.push_back(nextOrder);
+      }
+    }
+  };
+  for (int x = 1; x <= width - 2; ++x) {
+    for (int y = 1; y <= height - 2; ++y) {
+      if (SettleDeadEnd(tiles, regions, kept, Vector2Int(x, y))) {
+        revisitNeighbours(Vector2Int(x, y), true);
+      }
+    }
+  }
+  while (!nextPass.empty()) {
+    for (int position : nextPass) {
+      pass.push(position);
+      queued[static_cast<std::size_t>(position)] = true;
+      inNextPass[static_cast<std::size_t>(position)] = false;
+    }
+    nextPass.clear();
+    while (!pass.empty()) {
+      const int position = pass.top();
+      pass.pop();
+      queued[static_cast<std::size_t>(position)] = false;
+      const Vector2Int cell(position / height, position % height);
+      if (SettleDeadEnd(tiles, regions, kept, cell)) {
+        revisitNeighbours(cell, false);
+      }
+    }
+  }
+}
+
+bool RandomDungenon::SettleDeadEnd(Grid<TileType>& tiles, Grid<int>& regions, Grid<bool>& kept,
+                                   const Vector2Int& cell) {
+  if (tiles.GetItem(cell.x, cell.y) == TileType::Wall || kept.GetItem(cell.x, cell.y)) {
+    return false;
+  }
+  int exits = 0;
+  bool besideKept = false;
+  for (const Vector2Int& direction : Direction::CARDINAL) {
+    const Vector2Int next = cell + direction;
+    if (kept.GetItem(next.x, next.y)) {
+      besideKept = true;
+    } else if (tiles.GetItem(next.x, next.y) != TileType::Wall) {
+      ++exits;
+    }
+  }
+  if (exits != 1) {
+    return false;
+  }
+  // A fresh dead end survives with chance 2 in 60; the corridor behind a
+  // survivor survives with it.
+  const int roll = RandomX::Next(0, 60);
+  if (!besideKept && roll % 59 != 0) {
+    tiles.SetItem(cell.x, cell.y, TileType::Wall);
+  } else {
+    kept.SetItem(cell.x, cell.y, true);
+  }
+  regions.SetItem(cell.x, cell.y, -1);
+  return true;
+}
+
+void RandomDungenon::FillRooms() {
+  std::vector<Spur> candidates;
+  for (const RectInt& room : _Rooms) {
+    candidates.clear();
+    for (int j = room.X + 1; j <= room.Right() - 2; ++j) {
+      if (Item(j, room.Y - 1) == TileType::Wall) {
+        const int r = RandomX::Next(1, room.Height - 1);
+        candidates.push_back({Vector2Int(j, room.Y), Vector2Int(j, room.Y + r)});
+      }
+      if (Item(j, room.Bottom()) == TileType::Wall) {
+        const int r = RandomX::Next(1, room.Height - 1);
+        candidates.push_back(
+            {Vector2Int(j, room.Bottom() - r - 1), Vector2Int(j, room.Bottom() - 1)});
+      }
+    }
+    for (int i = room.Y + 1; i <= room.Bottom() - 2; ++i) {
+      if (Item(room.X - 1, i) == TileType::Wall) {
+        const int r = RandomX::Next(1, room.Width - 1);
+        candidates.push_back({Vector2Int(room.X, i), Vector2Int(room.X + r, i)});
+      }
+      if (Item(room.Right(), i) == TileType::Wall) {
+        const int r = RandomX::Next(1, room.Width - 1);
+        candidates.push_back(
+            {Vector2Int(room.Right() - r - 1, i), Vector2Int(room.Right() - 1, i)});
+      }
+    }
+    if (!candidates.empty()) {
+      const Spur& spur = RandomX::Next(candidates);
+      FillRect(spur.from, spur.to, TileType::Wall);
+    }
+  }
+}
+
+void RandomDungenon::FillRect(const Vector2Int& from, const Vector2Int& to, TileType tile) {
+  for (int x = std::min(from.x, to.x); x <= std::max(from.x, to.x); ++x) {
+    for (int y = std::min(from.y, to.y); y <= std::max(from.y, to.y); ++y) {
+      SetTile(Vector2Int(x, y), tile);
+    }
+  }
+}
+
+void RandomDungenon::GenerateBoxSlots() {
+  _BoxSlotsWaitFor.Clear();
+  Grid<TileType> copy = _DungenonData;
+  const auto tile = [&copy](const Vector2Int& cell) { return copy.GetItem(cell.x, cell.y); };
+  std::vector<Vector2Int> directions;
+  for (int x = 1; x <= _DungenonWidth - 2; ++x) {
+    for (int y = 1; y <= _DungenonHeight - 2; ++y) {
+      const Vector2Int cell(x, y);
+      const bool nearBox =
+          tile(cell) == TileType::Item ||
+          std::any_of(Direction::ALL.begin(), Direction::ALL.end(),
+                      [&](const Vector2Int& d) { return tile(cell + d) == TileType::Item; });
+      if (nearBox) {
+        continue;
+      }
+      const auto openSides =
+          std::count_if(Direction::CARDINAL.begin(), Direction::CARDINAL.end(),
+                        [&](const Vector2Int& d) { return IsOpenTile(tile(cell + d)); });
+      if (openSides != 1 && openSides != 2) {
+        continue;
+      }
+      bool slot = false;
+      directions.clear();
+      if (tile(cell) != TileType::Wall) {
+        for (const Vector2Int& d : Direction::ALL) {
+          if (IsOpenTile(tile(cell + d))) {
+            directions.push_back(d);
+          }
+        }
+        slot = Direction::ByPass(directions);
+      } else if (openSides == 1) {
+        for (const Vector2Int& d : Direction::CARDINAL) {
+          if (tile(cell + d) == TileType::Wall) {
+            directions.push_back(d);
+          }
+        }
+        slot = directions.size() == 3 &&
+               tile(cell + directions[0] + directions[1]) == TileType::Wall &&
+               tile(cell + directions[1] + directions[2]) == TileType::Wall;
+      }
+      if (slot) {
+        _BoxSlotsWaitFor.Add(cell);
+        copy.SetItem(x, y, TileType::Item);
+      }
+    }
+  }
+}
+
+void RandomDungenon::RandomBoxs(unsigned cnt) {
+  _MonsterMustFillSlots.Clear();
+  std::vector<Vector2Int> slots = _BoxSlotsWaitFor.Items();
+  const std::size_t boxes = std::min<std::size_t>(cnt, slots.size());
+  for (std::size_t placed = 0; placed < boxes; ++placed) {
+    const int index = RandomX::Next(0, static_cast<int>(slots.size()));
+    const Vector2Int cell = slots[static_cast<std::size_t>(index)];
+    SetTile(cell, TileType::Item);
+    for (const Vector2Int& d : Direction::CARDINAL) {
+      if (IsOpenTile(Item(cell + d))) {
+        _MonsterMustFillSlots.Add(cell + d);
+      }
+    }
+    _BoxSlotsWaitFor.Remove(cell);
+    slots.erase(slots.begin() + index);
+  }
+}
+
+void RandomDungenon::RemoveExtraWalls() {
+  std::vector<Vector2Int> buried;
+  for (int x = 0; x < _DungenonWidth; ++x) {
+    for (int y = 0; y < _DungenonHeight; ++y) {
+      const Vector2Int cell(x, y);
+      if (Item(cell) != TileType::Wall) {
+        continue;
+      }
+      const bool allWalls =
+          std::all_of(Direction::ALL.begin(), Direction::ALL.end(), [&](const Vector2Int& d) {
+            const Vector2Int next = cell + d;
+            const bool inMap =
+                next.x >= 0 && next.x < _DungenonWidth && next.y >= 0 && next.y < _DungenonHeight;
+            return !inMap || Item(next) == TileType::Wall;
+          });
+      if (allWalls) {
+        buried.push_back(cell);
+      }
+    }
+  }
+  for (const Vector2Int& cell : buried) {
+    SetTile(cell, TileType::Empty);
+  }
+}
+
+void RandomDungenon::EmitDungenonDataChanged() {
+  _CanEmitDungenonDataChangedEvent = true;
+  for (const DataChangedListener& listener : _DungenonDataChangedEvent) {
+    listener(0, 0, Item(0, 0));
+  }
+}
+
+}  // namespace vesk

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/Random.h"
+#include "vesk/world/AStar.h"
+#include "vesk/world/DungeonGenerator.h"
+#include "vesk/world/ReferenceAStar.h"
+#include "vesk/world/RegionPolygons.h"
+
+namespace vesk {
+namespace {
+
+// One map, built twice: the search under test runs on one copy, the literal
+// list search on the other, so their results and the costs and parents they
+// leave in the nodes can be compared after every query.
+struct MapPair {
+  std::string name;
+  std::unique_ptr<AStarGrid> fast;
+  std::unique_ptr<AStarGrid> literal;
+};
+
+template <typename Build>
+MapPair Pair(std::string name, Build build) {
+  return {std::move(name), build(), build()};
+}
+
+std::vector<MetaType> RandomTerrain(std::mt19937& random, int sizeX, int sizeY) {
+  std::vector<MetaType> terrain;
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int i = 0; i < sizeX * sizeY; ++i) {
+    const int roll = percent(random);
+    terrain.push_back(roll < 25 ? MetaType::Block : roll < 35 ? MetaType::Sea : MetaType::None);
+  }
+  return terrain;
+}
+
+// Boat, exclusions, fixed costs and cells blocked after construction, the
+// same on both copies.
+void Decorate(std::mt19937& random, AStarGrid& fast, AStarGrid& literal) {
+  std::uniform_int_distribution<int> x(0, fast.sizeX() - 1);
+  std::uniform_int_distribution<int> y(0, fast.sizeY() - 1);
+  std::uniform_int_distribution<int> cost(0, 6);
+  for (AStarGrid* grid : {&fast, &literal}) grid->SetBoatVisible(true);
+  const int boatX = x(random);
+  const int boatY = y(random);
+  for (int i = 0; i < 12; ++i) {
+    const int ex = x(random), ey = y(random), cx = x(random), cy = y(random), c = cost(random);
+    const int bx = x(random), by = y(random);
+    for (AStarGrid* grid : {&fast, &literal}) {
+      grid->SetBoatX(boatX);
+      grid->SetBoatY(boatY);
+      grid->AddExcept(ex, ey);
+      grid->AddEstimate(cx, cy, c);
+      grid->GetNodeFromPosition(bx, by)->SetWalkable(false);
+    }
+  }
+}
+
+std::vector<MapPair> Maps() {
+  std::vector<MapPair> maps;
+  for (int seed = 0; seed < 3; ++seed) {
+    for (const char* algorithm : {"cave", "maze"}) {
+      engine::Random::InitState(seed);
+      DungeonGenerator generator;
+      if (std::string(algorithm) == "maze") {
+        generator.GenerateRoomsAndMaze(51, 51);
+      } else {
+        generator.Generate(51, 51, algorithm);
+      }
+      const DungenonGrid& tiles = generator.GetGrid();
+      maps.push_back(Pair(std::string(algorithm) + " " + std::to_string(seed),
+                          [&tiles] { return std::make_unique<AStarGrid>(tiles); }));
+    }
+  }
+  std::mt19937 random(77);
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<MetaType> terrain = RandomTerrain(random, 40, 30);
+    MapPair pair = Pair("terrain " + std::to_string(i),
+                        [&terrain] { return std::make_unique<AStarGrid>(40, 30, terrain); });
+    Decorate(random, *pair.fast, *pair.literal);
+    maps.push_back(std::move(pair));
+  }
+  // Three bands of regions, land, sea, land, for the polygon and boat legs.
+  const std::vector<MetaType> terrain = RandomTerrain(random, 30, 20);
+  std::vector<MetaType> banded = terrain;
+  std::vector<std::string> ids;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      MetaType& cell = banded[static_cast<std::size_t>(x + y * 30)];
+      const bool sea = x >= 12 && x < 18;
+      if (cell != MetaType::Block) cell = sea ? MetaType::Sea : MetaType::None;
+      ids.push_back(cell == MetaType::Block ? "rock" : sea ? "sea" : x < 12 ? "west" : "east");
+    }
+  }
+  auto polygons =
+      std::make_shared<RegionPolygons>(30, 20, ids,
+                                       std::map<std::string, MetaType>{{"west", MetaType::None},
+                                                                       {"east", MetaType::None},
+                                                                       {"sea", MetaType::Sea},
+                                                                       {"rock", MetaType::Block}});
+  MapPair pair = Pair("regions", [&banded, &polygons] {
+    return std::make_unique<AStarGrid>(30, 20, banded, polygons);
+  });
+  // The boat waits in the strait beside the west shore.
+  int boatY = 0;
+  while (boatY < 19 && (banded[static_cast<std::size_t>(12 + boatY * 30)] != MetaType::Sea ||
+                        banded[static_cast<std::size_t>(11 + boatY * 30)] != MetaType::None)) {
+    ++boatY;
+  }
+  for (AStarGrid* grid : {pair.fast.get(), pair.literal.get()}) {
+    grid->SetBoatVisible(true);
+    grid->SetBoatX(12);
+    grid->SetBoatY(boatY);
+  }
+  maps.push_back(std::move(pair));
+  return maps;
+}
+
+std::string Describe(const std::optional<std::vector<Node*>>& path) {
+  if (!path) return "null";
+  std::string text;
+  for (const Node* node : *path) text += node->ToString() + " ";
+  return text;
+}
+
+TEST(AStarEquivalenceTest, HeapSearchMatchesTheListSearchOnManyMapsAndQueries) {
+  std::mt19937 random(2024);
+  int paths = 0;
+  for (MapPair& map : Maps()) {
+    std::vector<const Node*> walkable;
+    for (const Node& node : map.fast->GetNodes()) {
+      if (node.walkable()) walkable.push_back(&node);
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, walkable.size() - 1);
+    std::uniform_int_distribution<int> x(0, map.fast->sizeX() - 1);
+    std::uniform_int_distribution<int> y(0, map.fast->sizeY() - 1);
+    std::bernoulli_distribution anyCell(0.15);
+    std::bernoulli_distribution moveLast(0.3);
+    // Mostly walkable ends, so that most queries search for real.
+    const auto end = [&]() -> std::pair<int, int> {
+      if (anyCell(random)) return {x(random), y(random)};
+      const Node* node = walkable[pick(random)];
+      return {node->m_x, node->m_y};
+    };
+    for (int query = 0; query < 40; ++query) {
+      const auto [sx, sy] = end();
+      const auto [tx, ty] = end();
+      const bool last = moveLast(random);
+      SCOPED_TRACE(map.name + " query " + std::to_string(query) + ": (" + std::to_string(sx) + "," +
+                   std::to_string(sy) + ") -> (" + std::to_string(tx) + "," + std::to_string(ty) +
+                   ")");
+      const auto fast = AStar::FindPath(map.fast->GetNodeFromPosition(sx, sy),
+                                        map.fast->GetNodeFromPosition(tx, ty), *map.fast, last);
+      const auto literal = vesktest::ReferenceAStar::FindPath(
+          map.literal->GetNodeFromPosition(sx, sy), map.literal->GetNodeFromPosition(tx, ty),
+          *map.literal, last);
+      ASSERT_EQ(Describe(fast), Describe(literal));
+      paths += fast && !fast->empty() ? 1 : 0;
+      const std::vector<Node>& a = map.fast->GetNodes();
+      const std::vector<Node>& b = map.literal->GetNodes();
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].gCost, b[i].gCost) << a[i].ToString();
+        ASSERT_EQ(a[i].hCost, b[i].hCost) << a[i].ToString();
+        ASSERT_EQ(a[i].m_parent ? a[i].m_parent->ToString() : "none",
+                  b[i].m_parent ? b[i].m_parent->ToString() : "none")
+            << a[i].ToString();
+      }
+    }
+  }
+  EXPECT_GT(paths, 200);  // the queries did find real paths
+}
+
+}  // namespace
+}  // namespace vesk
