@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// The fields of a form POST, sent url-encoded in the order they were added.
+class WebForm {
+ public:
+  void AddField(std::string name, std::string value);
+  // "name=value&..." with both sides percent-encoded.
+  std::string Encoded() const;
+
+  static std::string Escape(std::string_view text);
+
+ private:
+  std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+}  // namespace engine

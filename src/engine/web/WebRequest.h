@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/AsyncOperation.h"
+#include "engine/web/WebForm.h"
+
+namespace engine {
+
+class WebTransfer;
+
+enum class WebRequestMethod { Get, Post, Head };
+
+// An asynchronous GET, POST or HEAD that frame tasks can wait on. http(s)
+// addresses go over the network (certificates are verified); "file://" and
+// "jar:file://…!/" addresses read the file or the package entry. The results
+// (response code, error text, body, response headers) are there once the
+// request is done. Main thread only, except IsDone and Progress.
+//
+// A transfer ends on the network thread; the request takes the results over
+// on the main thread, when a waiting frame task checks it or Poll is called.
+class WebRequest : public AsyncOperation {
+ public:
+  static std::unique_ptr<WebRequest> Get(std::string url);
+  static std::unique_ptr<WebRequest> Head(std::string url);
+  static std::unique_ptr<WebRequest> Post(std::string url, const WebForm& form);
+  // A raw body, with the given request headers.
+  static std::unique_ptr<WebRequest> Post(std::string url, std::vector<std::uint8_t> body,
+                                          const std::map<std::string, std::string>& headers = {});
+
+  WebRequest(WebRequestMethod method, std::string url);
+  ~WebRequest() override;  // a transfer still running is aborted
+
+  void SetRequestHeader(const std::string& name, const std::string& value);
+  void SetBody(std::vector<std::uint8_t> body) { body_ = std::move(body); }
+  void SetTimeout(long seconds) { timeoutSeconds_ = seconds; }  // 0: none
+
+  // Starts the request; throws std::logic_error when it was started before.
+  void Send();
+  // Takes over the results of a finished transfer; true once done.
+  bool Poll();
+  // Ends the request at once with the error "Request aborted".
+  void Abort();
+
+  const std::string& Url() const { return url_; }
+  // 0 when no answer came (transport failure, local file).
+  long ResponseCode() const { return responseCode_; }
+  // Empty on success.
+  const std::string& Error() const { return error_; }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::string Text() const { return std::string(bytes_.begin(), bytes_.end()); }
+  // The response header by name (any case); "" when absent.
+  std::string ResponseHeader(std::string_view name) const;
+
+  bool KeepWaiting(const WaitStart&) override { return !Poll(); }
+
+ private:
+  void ReadLocal();
+  void Finish(std::string error);
+
+  WebRequestMethod method_;
+  std::string url_;
+  std::vector<std::string> headers_;
+  std::vector<std::uint8_t> body_;
+  long timeoutSeconds_ = 0;
+  bool sent_ = false;
+  std::shared_ptr<WebTransfer> transfer_;
+  long responseCode_ = 0;
+  std::string error_;
+  std::vector<std::uint8_t> bytes_;
+  std::map<std::string, std::string> responseHeaders_;
+};
+
+}  // namespace engine
