@@ -5,6 +5,9 @@
 #include <system_error>
 
 #include "engine/base/Application.h"
+#include "vesk/io/FolderCompressor.h"
+#include "vesk/io/ZipExtractor.h"
+#include "vesk/support/Log.h"
 
 namespace vesk {
 namespace {
@@ -68,6 +71,23 @@ bool FileUtil::CheckFileExist(std::string_view filePath) {
 
 std::int32_t FileUtil::GetFileSize(std::string_view filePath) {
   return static_cast<std::int32_t>(std::filesystem::file_size(std::filesystem::path(filePath)));
+}
+
+void FileUtil::PackFiles(std::string_view fileName, std::string_view directory) {
+  FolderCompressor::Compress(Resolve(fileName), Resolve(directory));
+}
+
+bool FileUtil::UnpackFiles(std::string_view file, std::string_view dir) {
+  try {
+    auto report = ZipExtractor(Resolve(dir)).ExtractAll(Resolve(file));
+    for (const auto& failure : report.failures) {
+      Log::Write(Log::ERROR, failure);
+    }
+    return report.failures.empty();
+  } catch (const std::exception& e) {
+    Log::Write(Log::ERROR, e.what());
+    return false;
+  }
 }
 
 }  // namespace vesk

@@ -19,6 +19,12 @@ class FileUtil {
   static bool CheckFileExist(std::string_view filePath);
   // The size of the file at filePath itself, not below the writable folder.
   static std::int32_t GetFileSize(std::string_view filePath);
+  // Zips the whole folder into fileName, empty folders included; a failure
+  // throws.
+  static void PackFiles(std::string_view fileName, std::string_view directory);
+  // Unzips file into dir; false (with every failure logged as an error) when
+  // the archive cannot be read or any entry failed.
+  static bool UnpackFiles(std::string_view file, std::string_view dir);
 
  private:
   static std::filesystem::path Resolve(std::string_view filePath);
