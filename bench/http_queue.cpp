@@ -1,0 +1,112 @@
+// One queue of 1,000 files of 4 KB from a loopback server through
+// HttpLoader, against the curl command fetching the same 1,000 addresses in
+// one invocation (one kept-alive connection), both writing the files into an
+// emptied folder.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "engine/base/Application.h"
+#include "engine/base/Console.h"
+#include "engine/web/TestHttpServer.h"
+#include "support/TempDir.h"
+#include "vesk/io/GameUtil.h"
+#include "vesk/net/http/HttpLoader.h"
+
+namespace {
+
+constexpr int kFiles = 1000;
+constexpr std::size_t kFileSize = 4096;
+
+struct Fixture {
+  Fixture() {
+    for (int i = 0; i < kFiles; ++i) {
+      server.Serve(Path(i), std::string(kFileSize, static_cast<char>('a' + i % 26)));
+    }
+    engine::Application::SetPersistentDataPath((dir.Path() / "data").string());
+    vesk::GameUtil::ResetCache();
+    std::ofstream config(dir.Path() / "curl.cfg");
+    for (int i = 0; i < kFiles; ++i) {
+      config << "url = \"" << server.Url(Path(i)) << "\"\noutput = \""
+             << (dir.Path() / "curl" / ("f" + std::to_string(i) + ".bin")).string() << "\"\n";
+    }
+  }
+  static std::string Path(int i) { return "/files/f" + std::to_string(i) + ".bin"; }
+
+  vesktest::TempDir dir;
+  vesktest::TestHttpServer server;
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_HttpLoaderQueue(benchmark::State& state) {
+  auto& fixture = Shared();
+  engine::ConsoleCapture quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(fixture.dir.Path() / "data" / "queue");
+    state.ResumeTiming();
+    std::deque<vesk::HttpTask> queue;
+    for (int i = 0; i < kFiles; ++i) {
+      queue.emplace_back(fixture.server.Url(Fixture::Path(i)),
+                         "queue/f" + std::to_string(i) + ".bin", "", vesk::HFT_SIMPLE, 0);
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    int completed = 0;
+    vesk::HttpLoader loader;
+    loader.Download(std::move(queue), [&](vesk::ELoadState s, const vesk::HttpTask&, float, float,
+                                          std::int32_t) {
+      if (s == vesk::HS_COMPLETED || s == vesk::HS_FAILURE || s == vesk::HS_NOFILE) {
+        std::lock_guard lock(mutex);
+        if (++completed == kFiles) {
+          done.notify_all();
+        }
+      }
+      return true;
+    });
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return completed == kFiles; });
+  }
+  state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_HttpLoaderQueue)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_CurlCommand(benchmark::State& state) {
+  auto& fixture = Shared();
+  auto command = "curl -s --create-dirs -K " + (fixture.dir.Path() / "curl.cfg").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(fixture.dir.Path() / "curl");
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
+}
+BENCHMARK(BM_CurlCommand)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

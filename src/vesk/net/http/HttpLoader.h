@@ -1,0 +1,137 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vesk/net/http/HttpTask.h"
+
+namespace engine {
+class HttpClient;
+struct HttpRequest;
+}  // namespace engine
+
+namespace vesk {
+
+enum ELoadState {
+  HS_SUCCESS = 0,
+  HS_FAILURE = 1,
+  HS_LOADING = 2,
+  HS_COMPLETED = 3,
+  HS_DECOMPRE = 4,
+  HS_TIMEOUT = 5,
+  HS_NOFILE = 6,
+  HS_FINISHED = 7,
+};
+
+// "HS_SUCCESS", "HS_FAILURE", ...
+std::string_view ELoadStateName(ELoadState state);
+
+enum EUrlType { URL_STREAM = 0, URL_LOCAL = 1, URL_HTTP = 2 };
+
+// Called on the loader's worker thread for every state change and progress
+// step; the returned value is ignored.
+using HttpLoadEvent =
+    std::function<bool(ELoadState curState, const HttpTask& task, float fIncrement,
+                       float nReadSpeed, std::int32_t nFilength)>;
+
+struct HttpCookie {
+  std::string name;
+  std::string value;
+  std::string path;    // empty: every path
+  std::string domain;  // empty: every host
+};
+
+// Network time limits of the loader's requests (real time, not game time).
+struct HttpLoaderTimeouts {
+  std::chrono::milliseconds response{10000};
+  std::chrono::milliseconds readWrite{30000};
+  std::chrono::milliseconds retryPause{200};
+};
+
+// Moves files from the resource server into the writable data folder on a
+// pool thread: a queue of tasks (retries, re-queued time-outs, stop on a
+// missing file), one-task downloads, a multipart upload and form requests.
+// Every file is written beside its target first and moved into place only
+// when complete; a task whose path would land outside the data folder fails.
+class HttpLoader {
+ public:
+  static constexpr int MaxTryTimes = 3;
+
+  static HttpLoader& Instance();
+
+  HttpLoader();
+  // Stops the transfers and waits for this loader's workers to end.
+  ~HttpLoader();
+  HttpLoader(const HttpLoader&) = delete;
+  HttpLoader& operator=(const HttpLoader&) = delete;
+
+  ELoadState Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback);
+  ELoadState Download(std::optional<HttpTask> task, HttpLoadEvent onCallback);
+  ELoadState Upload(std::optional<HttpTask> task, HttpLoadEvent onCallback);
+  // Form requests on the calling thread; the answer's body as text. A failed
+  // request throws std::runtime_error with the reason.
+  std::string _DoPost(const HttpTask& task);
+  std::string _DoGet(const HttpTask& task);
+
+  // Once set, every later transfer of this loader ends at its next check.
+  void Stop() { _shouldStop.store(true); }
+  void ResetThreadStartFlag() { _workThreadHasStart.store(false); }
+  bool ThreadHasStart() const { return _workThreadHasStart.load(); }
+  bool Working() const { return _working.load(); }
+  HttpTask CurrTask() const;
+
+  void AddCookie(const std::string& key, const std::string& value, const std::string& path,
+                 const std::string& domain);
+  // The declared length of a plain GET's answer; -1 when unknown or failed.
+  std::int32_t GetFileLength(const std::string& url) const;
+  void SetTimeouts(const HttpLoaderTimeouts& timeouts);
+
+  static EUrlType GetUrlType(std::string_view url);
+  static std::string GetFileName(std::string_view url);
+  static std::string GetFileDirectory(std::string_view path);
+  static bool IsWebResourceAvailable(const std::string& address);
+  // Hands the action to the shared thread pool; throws when it cannot.
+  static void RunAsync(std::function<void()> action);
+  static std::string CombineUrl(std::string url, const HttpArgs& args);
+  // Alternating keys and values; throws std::invalid_argument on an odd count.
+  static HttpArgs ToHashTable(const std::vector<std::string>& args);
+  static std::map<std::string, std::string> ToDictionary(const std::vector<std::string>& args);
+
+ private:
+  void QueueWorker(std::deque<HttpTask> queue, const HttpLoadEvent& onCallback);
+  struct QueueContext;
+
+  ELoadState _DoHttpDownload(const HttpTask& task, const HttpLoadEvent& onCallback,
+                             QueueContext& queue);
+  ELoadState _DoDownload(const HttpTask& task, const HttpLoadEvent& onCallback);
+  ELoadState _DoUpload(const HttpTask& task, const HttpLoadEvent& onCallback);
+  ELoadState StartWorker(std::function<void()> work);
+  void SetCurrTask(const HttpTask& task);
+  static bool CompletesAtOnce(const HttpTask& task, const HttpLoadEvent& onCallback);
+  std::string FormRequest(const HttpTask& task, bool post);
+  std::string CookieHeader(std::string_view url) const;
+  HttpLoaderTimeouts Timeouts() const;
+  static std::string ParameterText(const HttpArgs& args);
+
+  std::atomic<bool> _shouldStop{false};
+  std::atomic<bool> _working{false};
+  std::atomic<bool> _workThreadHasStart{false};
+  mutable std::mutex mutex_;  // guards the fields below
+  HttpTask _currTask;
+  std::vector<HttpCookie> _cookie;
+  HttpLoaderTimeouts timeouts_;
+  int runningWorkers_ = 0;
+  std::condition_variable workersDone_;
+};
+
+}  // namespace vesk

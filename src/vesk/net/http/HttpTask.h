@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vesk {
+
+enum EHttpFileType { HFT_UNKNOWN = 0, HFT_ZIP = 1, HFT_APK = 2, HFT_SIMPLE = 3 };
+
+// Form fields of a POST or GET, in the order they are sent.
+using HttpArgs = std::vector<std::pair<std::string, std::string>>;
+
+// One file for the HTTP loader: where it comes from, where it goes below the
+// writable data folder, and how long it may stall.
+class HttpTask {
+ public:
+  static constexpr float APK_TIMEOUT = 1200.0f;
+  static constexpr float SIMPLE_TIMEOUT = 200.0f;
+
+  HttpTask() = default;
+  // A time-out of 0 takes the kind's default (none for other kinds).
+  HttpTask(std::string szURL, std::string szPath, std::string md5, EHttpFileType fileType,
+           float nTimeout);
+
+  std::string _url;
+  std::string _relaPath;  // below GameUtil::DataPath()
+  std::string _md5;       // carried for the callback; the loader does not check it
+  float _timeout = 0;     // stall limit in seconds; 0: none
+  std::int32_t _minReadSize = 0;
+  EHttpFileType _type = HFT_UNKNOWN;
+  HttpArgs _args;
+};
+
+}  // namespace vesk
