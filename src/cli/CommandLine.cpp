@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/RunCommand.h"
+#include "cli/ServeCommand.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 
 namespace vesk::cli {
@@ -18,6 +19,9 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "run") {
     return RunCommand::Run(rest, out, err);
   }
+  if (args[0] == "serve") {
+    return ServeCommand().Run(rest, out);
+  }
   err << "vesk: unknown command '" << args[0] << "' (see vesk --help)\n";
   return 2;
 }
@@ -26,7 +30,10 @@ void CommandLine::PrintHelp(std::ostream& out) {
   out << "usage: vesk <command> [options]\n"
          "\n"
          "commands:\n"
-         "  run DIR [--frames N]     run the game in DIR headless on the manual clock\n"
+         "  run DIR [--frames N] [--data DIR]\n"
+         "                           run the game in DIR headless on the manual clock\n"
+         "  serve DIR [--port N] [--host H]\n"
+         "                           serve the files of DIR over HTTP for development\n"
          "  --version                print the program version\n"
          "  --help                   show this help\n";
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vesk::cli {
+
+// `vesk serve DIR [--port N] [--host H]`: a static file server for
+// development, so game developers can serve their resource folder to the
+// client. Answers GET and HEAD, single byte ranges (with If-Range), and keeps
+// connections alive. Only files below DIR are served: paths that would lead
+// elsewhere (through "..", encoded separators or links) are refused.
+class ServeCommand {
+ public:
+  static constexpr int kDefaultPort = 8000;
+  static constexpr const char* kDefaultHost = "127.0.0.1";
+
+  struct Options {
+    std::filesystem::path folder;
+    std::string host = kDefaultHost;
+    int port = kDefaultPort;
+  };
+
+  ServeCommand();
+  ~ServeCommand();
+  ServeCommand(const ServeCommand&) = delete;
+  ServeCommand& operator=(const ServeCommand&) = delete;
+
+  // Serves until Stop(); returns the exit code (2 for wrong arguments, 1
+  // when it cannot listen). Writes a start line and one line per request.
+  int Run(const std::vector<std::string>& args, std::ostream& out);
+  // Any thread: makes Run return soon.
+  void Stop();
+  // The port listened on once Run is serving (useful with --port 0), else 0.
+  int Port() const { return port_.load(); }
+
+  // Throws std::invalid_argument with the reason.
+  static Options Parse(const std::vector<std::string>& args);
+
+ private:
+  struct Request;
+
+  // 0 once listening, else the exit code.
+  int Listen(const Options& options, std::ostream& out);
+  void AcceptLoop();
+  void Serve(int connection);
+  std::optional<Request> ReadRequest(int connection, std::string& pending);
+  // False when the connection must close afterwards.
+  bool Answer(int connection, const Request& request);
+  std::optional<std::filesystem::path> Resolve(const std::string& target) const;
+  void Log(const std::string& line);
+  void CloseAll();
+
+  std::filesystem::path root_;
+  std::ostream* out_ = nullptr;
+  std::mutex outMutex_;
+  int listener_ = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> port_{0};
+  std::mutex connectionsMutex_;
+  std::condition_variable connectionsDone_;
+  std::set<int> connections_;  // open, each served by its own thread
+};
+
+}  // namespace vesk::cli
