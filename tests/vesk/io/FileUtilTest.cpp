@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/IoTestSandbox.h"
 #include "vesk/io/FileUtil.h"
-#include "vesk/io/IoTestSandbox.h"
 
 namespace vesk {
 namespace {

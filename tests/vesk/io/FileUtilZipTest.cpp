@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/Console.h"
+#include "support/IoTestSandbox.h"
 #include "vesk/io/FileUtil.h"
-#include "vesk/io/IoTestSandbox.h"
 #include "vesk/io/ZipTestFixtures.h"
 
 namespace vesk {

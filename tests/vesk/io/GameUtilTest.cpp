@@ -12,8 +12,8 @@
 #include "engine/base/Application.h"
 #include "engine/base/BuildSettings.h"
 #include "engine/base/StoredSettings.h"
+#include "support/IoTestSandbox.h"
 #include "vesk/io/GameUtil.h"
-#include "vesk/io/IoTestSandbox.h"
 #include "vesk/startup/GameConfig.h"
 
 namespace vesk {

@@ -12,7 +12,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Screen.h"
 #include "engine/base/SystemInfo.h"
-#include "vesk/io/IoTestSandbox.h"
+#include "support/IoTestSandbox.h"
 #include "vesk/io/MobileUtil.h"
 
 namespace vesk {

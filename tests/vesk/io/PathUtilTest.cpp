@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/Application.h"
+#include "support/IoTestSandbox.h"
 #include "vesk/io/GameUtil.h"
-#include "vesk/io/IoTestSandbox.h"
 #include "vesk/io/PathUtil.h"
 #include "vesk/startup/GameConfig.h"
 #include "vesk/ui/AbLanguageManager.h"

@@ -7,8 +7,8 @@
 
 #include "engine/base/BuildSettings.h"
 #include "engine/base/Console.h"
+#include "support/IoTestSandbox.h"
 #include "vesk/io/GameUtil.h"
-#include "vesk/io/IoTestSandbox.h"
 #include "vesk/startup/AssetConfig.h"
 #include "vesk/startup/GameConfig.h"
 

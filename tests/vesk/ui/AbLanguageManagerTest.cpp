@@ -6,7 +6,7 @@
 
 #include "engine/base/Application.h"
 #include "engine/base/StoredSettings.h"
-#include "vesk/io/IoTestSandbox.h"
+#include "support/IoTestSandbox.h"
 #include "vesk/ui/AbLanguageManager.h"
 
 namespace vesk {
