@@ -1,10 +1,12 @@
 #include "vesk/world/AStar.h"
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include "vesk/world/AStarOpenSet.h"
 
 namespace vesk {
 namespace {
@@ -27,27 +29,12 @@ void RequireNode(const Node* node, const AStarGrid& grid, const char* role) {
 }  // namespace
 
 int AStar::Estimate(const Node& from, const Node& to, const AStarGrid& grid) {
-  if (from.Meta() != to.Meta() && !(to.sea() && grid.IsBoatCell(to))) {
-    return kTerrainChangeCost;
-  }
-  if (const int* recorded = grid.RecordedEstimate(to)) {
-    return *recorded;
-  }
-  return std::abs(from.m_x - to.m_x) + std::abs(from.m_y - to.m_y);
+  return AStarRules(grid, false, to).TargetEstimate(from);
 }
 
 bool AStar::IsStepAllowed(const Node& from, const Node& to, const AStarGrid& grid,
                           bool isCanMoveLastPoint) {
-  if (isCanMoveLastPoint && to.defaultCanWalk()) {
-    return true;  // cells blocked later, by units for example, may be crossed
-  }
-  if (!to.walkable()) {
-    return false;
-  }
-  if (!to.sea() || from.sea()) {
-    return true;
-  }
-  return grid.IsBoatVisible() && grid.IsBoatCell(to);
+  return AStarRules(grid, isCanMoveLastPoint, to).IsStepAllowed(from.Meta(), to);
 }
 
 bool AStar::PassesPolygonTest(const std::vector<std::string>& route, const AStarGrid& grid) {
@@ -93,45 +80,66 @@ std::optional<std::vector<Node*>> AStar::FindPath(Node* start, Node* target, ASt
 
 std::optional<std::vector<Node*>> AStar::Search(Node& start, Node& target, AStarGrid& grid,
                                                 bool isCanMoveLastPoint) {
-  std::vector<Node>& nodes = grid.GetNodes();
-  AStarScratch& scratch = grid.Scratch();
-  scratch.Begin(nodes.size());
+  const AStarRules rules(grid, isCanMoveLastPoint, target);
+  Node* const nodes = grid.GetNodes().data();
+  const int sizeX = grid.sizeX();
+  const int sizeY = grid.sizeY();
+  const int flipY = grid.flipY();
+  const std::ptrdiff_t rowStep = static_cast<std::ptrdiff_t>(flipY) * sizeX;
+  const std::uint8_t* const except = grid.ExceptFlags();
+  const std::size_t targetIndex = grid.IndexOf(target);
+  // Distances on the map stay below sizeX + sizeY.
+  AStarOpenSet open(grid.Scratch(), grid.GetNodes().size(), sizeX + sizeY);
   start.m_parent = nullptr;
   target.m_parent = nullptr;
-  scratch.Offer(grid.IndexOf(start), start);
+  open.Offer(grid.IndexOf(start), start.fCost(), start.hCost);
 
-  AStarScratch::Entry best{};
-  std::array<Node*, 4> neighbours{};
-  while (scratch.PopBest(nodes, best)) {
-    Node& current = nodes[best.index];
-    scratch.Close(best.index);
-    if (&current == &target) {
-      std::vector<Node*> path;
-      for (Node* node = &target; node != &start; node = node->m_parent) {
-        path.push_back(node);
-      }
-      std::reverse(path.begin(), path.end());
-      return path;
+  for (std::size_t index; (index = open.PopBest(nodes)) != AStarOpenSet::kNone;) {
+    if (index == targetIndex) {
+      return PathTo(start, target);
     }
-    const int count = grid.Connections(current, neighbours);
-    for (int i = 0; i < count; ++i) {
-      Node& neighbour = *neighbours[static_cast<std::size_t>(i)];
-      const std::size_t index = static_cast<std::size_t>(&neighbour - nodes.data());
-      if (scratch.IsClosed(index) || !IsStepAllowed(current, neighbour, grid, isCanMoveLastPoint)) {
-        continue;
+    Node& current = nodes[index];
+    // Read once: the writes to the neighbours below could alias them.
+    const int gCost = current.gCost;
+    const MetaType meta = current.Meta();
+    const auto visit = [&](std::ptrdiff_t offset) {
+      const std::size_t next = index + offset;
+      if ((except && except[next]) || open.IsClosed(next)) {
+        return;
+      }
+      Node& neighbour = nodes[next];
+      if (!rules.IsStepAllowed(meta, neighbour)) {
+        return;
       }
       const int cost =
-          WrapAdd(WrapAdd(current.gCost, Estimate(current, neighbour, grid)), neighbour.cost());
-      if (scratch.IsOpen(index) && cost >= neighbour.gCost) {
-        continue;
+          WrapAdd(WrapAdd(gCost, rules.StepEstimate(meta, neighbour, next)), neighbour.cost());
+      if (open.IsOpen(next) && cost >= neighbour.gCost) {
+        return;
       }
+      const int hCost = rules.TargetEstimate(neighbour);
       neighbour.gCost = cost;
-      neighbour.hCost = Estimate(neighbour, target, grid);
+      neighbour.hCost = hCost;
       neighbour.m_parent = &current;
-      scratch.Offer(index, neighbour);
-    }
+      open.Offer(next, WrapAdd(cost, hCost), hCost);
+    };
+    // Left, up, down, right, the vertical sense following flipY.
+    const int x = current.m_x;
+    const int y = current.m_y;
+    if (x > 0) visit(-1);
+    if (y - flipY >= 0 && y - flipY < sizeY) visit(-rowStep);
+    if (y + flipY >= 0 && y + flipY < sizeY) visit(rowStep);
+    if (x + 1 < sizeX) visit(1);
   }
   return std::nullopt;
+}
+
+std::vector<Node*> AStar::PathTo(const Node& start, Node& target) {
+  std::vector<Node*> path;
+  for (Node* node = &target; node != &start; node = node->m_parent) {
+    path.push_back(node);
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 }  // namespace vesk

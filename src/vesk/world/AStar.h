@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vesk/world/AStarGrid.h"
+#include "vesk/world/AStarRules.h"
 #include "vesk/world/Node.h"
 
 namespace vesk {
@@ -12,9 +13,7 @@ namespace vesk {
 // Four-neighbour A* with Manhattan estimates over an AStarGrid.
 class AStar {
  public:
-  // Step cost and remaining-distance estimate alike: crossing into another
-  // terrain costs this, except entering the sea at the boat.
-  static constexpr int kTerrainChangeCost = 999999;
+  static constexpr int kTerrainChangeCost = AStarRules::kTerrainChangeCost;
 
   // The nodes after `start` up to and including `target`; empty when start is
   // the target; null when there is no path. Both nodes must belong to `grid`.
@@ -29,6 +28,8 @@ class AStar {
   static bool PassesPolygonTest(const std::vector<std::string>& route, const AStarGrid& grid);
   static std::optional<std::vector<Node*>> Search(Node& start, Node& target, AStarGrid& grid,
                                                   bool isCanMoveLastPoint);
+  // Follows the parents from `target` back to `start`, which is left out.
+  static std::vector<Node*> PathTo(const Node& start, Node& target);
 };
 
 }  // namespace vesk

@@ -167,14 +167,14 @@ void AStarGrid::RequireInGrid(int x, int y, const char* what) const {
 void AStarGrid::AddExcept(int x, int y) {
   RequireInGrid(x, y, "Excluded");
   if (exceptList_.empty()) {
-    exceptList_.assign(nodes_.size(), false);
+    exceptList_.assign(nodes_.size(), 0);
   }
-  exceptList_[CellIndex(x, y)] = true;
+  exceptList_[CellIndex(x, y)] = 1;
 }
 
 void AStarGrid::RemoveExcept(int x, int y) {
   if (IsExcept(x, y)) {
-    exceptList_[CellIndex(x, y)] = false;
+    exceptList_[CellIndex(x, y)] = 0;
   }
 }
 
@@ -229,6 +229,14 @@ std::optional<std::vector<std::string>> AStarGrid::GetConnectionPolygons(int x1,
     return std::nullopt;
   }
   return polygons_->ConnectionPolygons(x1, y1, x2, y2);
+}
+
+const std::uint8_t* AStarGrid::ExceptFlags() const {
+  return exceptList_.empty() ? nullptr : exceptList_.data();
+}
+
+const std::optional<int>* AStarGrid::RecordedEstimates() const {
+  return estimates_.empty() ? nullptr : estimates_.data();
 }
 
 bool AStarGrid::Owns(const Node* node) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -81,9 +82,24 @@ class AStarGrid {
   std::optional<std::vector<std::string>> GetConnectionPolygons(int x1, int y1, int x2,
                                                                 int y2) const;
 
-  // For the search; inline, as they run for every neighbour looked at.
+  // For the search, which reads these once and then works on cell indices.
   bool Owns(const Node* node) const;
   std::size_t IndexOf(const Node& node) const { return CellIndex(node.m_x, node.m_y); }
+  // One flag per cell, or null while no cell was ever excluded.
+  const std::uint8_t* ExceptFlags() const;
+  // One slot per cell, or null while no estimate was ever recorded.
+  const std::optional<int>* RecordedEstimates() const;
+  AStarScratch& Scratch() { return scratch_; }
+
+ private:
+  void BuildNodes(std::span<const MetaType> terrain);
+  bool InGrid(int x, int y) const { return x >= 0 && x < sizeX_ && y >= 0 && y < sizeY_; }
+  std::size_t CellIndex(int x, int y) const {
+    return static_cast<std::size_t>(x) +
+           static_cast<std::size_t>(y) * static_cast<std::size_t>(sizeX_);
+  }
+  void RequireInGrid(int x, int y, const char* what) const;
+  void AddWalkable(std::vector<Node*>& found, int x, int y);
   // Fills `out` like GetConnections and returns how many it holds.
   int Connections(const Node& node, std::array<Node*, 4>& out) {
     int count = 0;
@@ -98,25 +114,6 @@ class AStarGrid {
     add(node.m_x + 1, node.m_y);
     return count;
   }
-  bool IsBoatCell(const Node& node) const { return node.m_x == boatX_ && node.m_y == boatY_; }
-  const int* RecordedEstimate(const Node& node) const {
-    if (estimates_.empty()) {
-      return nullptr;
-    }
-    const std::optional<int>& slot = estimates_[IndexOf(node)];
-    return slot ? &*slot : nullptr;
-  }
-  AStarScratch& Scratch() { return scratch_; }
-
- private:
-  void BuildNodes(std::span<const MetaType> terrain);
-  bool InGrid(int x, int y) const { return x >= 0 && x < sizeX_ && y >= 0 && y < sizeY_; }
-  std::size_t CellIndex(int x, int y) const {
-    return static_cast<std::size_t>(x) +
-           static_cast<std::size_t>(y) * static_cast<std::size_t>(sizeX_);
-  }
-  void RequireInGrid(int x, int y, const char* what) const;
-  void AddWalkable(std::vector<Node*>& found, int x, int y);
 
   int sizeX_;
   int sizeY_;
@@ -126,7 +123,7 @@ class AStarGrid {
   int boatX_ = 0;
   int boatY_ = 0;
   std::shared_ptr<const TiledPolygons> polygons_;
-  std::vector<bool> exceptList_;               // one flag per cell once used
+  std::vector<std::uint8_t> exceptList_;       // one flag per cell once used
   std::vector<std::optional<int>> estimates_;  // one slot per cell once used
   AStarScratch scratch_;
 };

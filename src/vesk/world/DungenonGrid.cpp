@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vesk/world/Direction.h"
+#include "vesk/world/DungenonMap.h"
 #include "vesk/world/RandomX.h"
 
 namespace vesk {
@@ -218,24 +219,7 @@ std::optional<Vector2Int> DungenonGrid::RandomPassableSlot() {
 }
 
 void DungenonGrid::RemoveExtraWalls() {
-  std::vector<Vector2Int> buried;
-  for (int x = 0; x < m_sizeX; ++x) {
-    for (int y = 0; y < m_sizeY; ++y) {
-      if (GetItem(x, y) != TileType::Wall) {
-        continue;
-      }
-      const bool allWalls =
-          std::all_of(Direction::ALL.begin(), Direction::ALL.end(), [&](const Vector2Int& d) {
-            const int nx = x + d.x;
-            const int ny = y + d.y;
-            return !Validate(nx, ny) || GetItem(nx, ny) == TileType::Wall;
-          });
-      if (allWalls) {
-        buried.push_back(Vector2Int(x, y));
-      }
-    }
-  }
-  for (const Vector2Int& cell : buried) {
+  for (const Vector2Int& cell : DungenonMap::BuriedWalls(*this)) {
     SetItem(cell.x, cell.y, TileType::Empty);
   }
 }

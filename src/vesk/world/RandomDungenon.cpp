@@ -29,9 +29,12 @@ struct Connector {
   }
 };
 
+// A wall spur from the room's edge inwards; `from` is its top-left end.
 struct Spur {
   Vector2Int from;
   Vector2Int to;
+
+  RectInt Area() const { return RectInt(from.x, from.y, to.x - from.x + 1, to.y - from.y + 1); }
 };
 
 // Walls inside the border with at least two different regions beside them.
@@ -58,15 +61,9 @@ std::vector<Connector> FindConnectors(const Grid<TileType>& tiles, const Grid<in
   return connectors;
 }
 
-std::string SizeText(int width, int height) {
-  return std::to_string(width) + " x " + std::to_string(height);
-}
-
 }  // namespace
 
-void RandomDungenon::AddDungenonDataChangedListener(DataChangedListener listener) {
-  _DungenonDataChangedEvent.push_back(std::move(listener));
-}
+RandomDungenon::RandomDungenon() : DungenonMap(CellEvents::Never) {}
 
 void RandomDungenon::RandomRooms(int min, int max) {
   if (min < 0) {
@@ -101,15 +98,9 @@ void RandomDungenon::Generate(int width, int height) {
   }
   // Rooms are drawn before anything is written, so a refusal loses nothing.
   const std::vector<RectInt> newRooms = PlaceRooms(width, height);
-  _DungenonWidth = width;
-  _DungenonHeight = height;
+  Resize(width, height);
   _DungenonBounds = RectInt(0, 0, width, height);
-  _DungenonData.SetSize(width, height, TileType::Empty);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      _DungenonData.SetItem(x, y, TileType::Wall);
-    }
-  }
+  Fill(_DungenonBounds, TileType::Wall);
   _DungenonRegions.SetSize(width, height, -1);
   _DungenonRegions.Clear();
   _CurrentRegion = -1;
@@ -120,32 +111,16 @@ void RandomDungenon::Generate(int width, int height) {
   GrowInEmptySpace();
   ConnectRegions();
   EmitDungenonDataChanged();
-  RemoveDeadEnds(_DungenonData, _DungenonRegions);
+  RemoveDeadEnds(MutableData(), _DungenonRegions);
   FillRooms();
   GenerateBoxSlots();
 }
 
-const Grid<TileType>& RandomDungenon::DungenonData() const { return _DungenonData; }
-
 const Grid<int>& RandomDungenon::DungenonRegions() const { return _DungenonRegions; }
-
-int RandomDungenon::DungenonWidth() const { return _DungenonWidth; }
-
-int RandomDungenon::DungenonHeight() const { return _DungenonHeight; }
 
 const RectInt& RandomDungenon::DungenonBounds() const { return _DungenonBounds; }
 
 const std::vector<RectInt>& RandomDungenon::Rooms() const { return _Rooms; }
-
-bool RandomDungenon::CanEmitDungenonDataChangedEvent() const {
-  return _CanEmitDungenonDataChangedEvent;
-}
-
-TileType RandomDungenon::Item(int x, int y) const { return _DungenonData.GetItem(x, y); }
-
-TileType RandomDungenon::Item(const Vector2Int& position) const {
-  return Item(position.x, position.y);
-}
 
 const std::vector<Vector2Int>& RandomDungenon::BoxSlotsWaitingFor() const {
   return _BoxSlotsWaitFor.Items();
@@ -160,10 +135,6 @@ bool RandomDungenon::IsWaitForBox(int x, int y) const {
 }
 
 bool RandomDungenon::ByPass(int, int) const { return false; }
-
-void RandomDungenon::SetTile(const Vector2Int& cell, TileType tile) {
-  _DungenonData.SetItem(cell.x, cell.y, tile);
-}
 
 void RandomDungenon::Carve(const Vector2Int& cell) {
   SetTile(cell, TileType::Floor);
@@ -220,8 +191,8 @@ void RandomDungenon::CarveRoom(const RectInt& room) {
 }
 
 void RandomDungenon::GrowInEmptySpace() {
-  for (int y = 1; y < _DungenonHeight; y += 2) {
-    for (int x = 1; x < _DungenonWidth; x += 2) {
+  for (int y = 1; y < DungenonHeight(); y += 2) {
+    for (int x = 1; x < DungenonWidth(); x += 2) {
       if (Item(x, y) == TileType::Wall) {
         GrowMaze(Vector2Int(x, y));
       }
@@ -262,7 +233,7 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
 }
 
 void RandomDungenon::ConnectRegions() {
-  std::vector<Connector> connectors = FindConnectors(_DungenonData, _DungenonRegions);
+  std::vector<Connector> connectors = FindConnectors(DungenonData(), _DungenonRegions);
   const int regionCount = _CurrentRegion + 1;
   std::vector<int> merged(static_cast<std::size_t>(regionCount));
   std::iota(merged.begin(), merged.end(), 0);
@@ -481,64 +452,43 @@ void RandomDungenon::FillRooms() {
     }
     if (!candidates.empty()) {
       const Spur& spur = RandomX::Next(candidates);
-      FillRect(spur.from, spur.to, TileType::Wall);
-    }
-  }
-}
-
-void RandomDungenon::FillRect(const Vector2Int& from, const Vector2Int& to, TileType tile) {
-  for (int x = std::min(from.x, to.x); x <= std::max(from.x, to.x); ++x) {
-    for (int y = std::min(from.y, to.y); y <= std::max(from.y, to.y); ++y) {
-      SetTile(Vector2Int(x, y), tile);
+      Fill(spur.Area(), TileType::Wall);
     }
   }
 }
 
 void RandomDungenon::GenerateBoxSlots() {
   _BoxSlotsWaitFor.Clear();
-  Grid<TileType> copy = _DungenonData;
-  const auto tile = [&copy](const Vector2Int& cell) { return copy.GetItem(cell.x, cell.y); };
   std::vector<Vector2Int> directions;
-  for (int x = 1; x <= _DungenonWidth - 2; ++x) {
-    for (int y = 1; y <= _DungenonHeight - 2; ++y) {
-      const Vector2Int cell(x, y);
-      const bool nearBox =
-          tile(cell) == TileType::Item ||
-          std::any_of(Direction::ALL.begin(), Direction::ALL.end(),
-                      [&](const Vector2Int& d) { return tile(cell + d) == TileType::Item; });
-      if (nearBox) {
-        continue;
-      }
-      const auto openSides =
-          std::count_if(Direction::CARDINAL.begin(), Direction::CARDINAL.end(),
-                        [&](const Vector2Int& d) { return IsOpenTile(tile(cell + d)); });
-      if (openSides != 1 && openSides != 2) {
-        continue;
-      }
-      bool slot = false;
-      directions.clear();
-      if (tile(cell) != TileType::Wall) {
-        for (const Vector2Int& d : Direction::ALL) {
-          if (IsOpenTile(tile(cell + d))) {
-            directions.push_back(d);
-          }
+  const auto isSlot = [&directions](const Grid<TileType>& tiles, const Vector2Int& cell,
+                                    int openSides) {
+    const auto tile = [&tiles](const Vector2Int& c) { return tiles.GetItem(c.x, c.y); };
+    if (openSides != 1 && openSides != 2) {
+      return false;
+    }
+    directions.clear();
+    if (tile(cell) != TileType::Wall) {
+      for (const Vector2Int& d : Direction::ALL) {
+        if (IsOpenTile(tile(cell + d))) {
+          directions.push_back(d);
         }
-        slot = Direction::ByPass(directions);
-      } else if (openSides == 1) {
-        for (const Vector2Int& d : Direction::CARDINAL) {
-          if (tile(cell + d) == TileType::Wall) {
-            directions.push_back(d);
-          }
-        }
-        slot = directions.size() == 3 &&
-               tile(cell + directions[0] + directions[1]) == TileType::Wall &&
-               tile(cell + directions[1] + directions[2]) == TileType::Wall;
       }
-      if (slot) {
-        _BoxSlotsWaitFor.Add(cell);
-        copy.SetItem(x, y, TileType::Item);
+      return Direction::ByPass(directions);
+    }
+    if (openSides != 1) {
+      return false;
+    }
+    // A wall closing a corridor's end, with walls on both corners behind it.
+    for (const Vector2Int& d : Direction::CARDINAL) {
+      if (tile(cell + d) == TileType::Wall) {
+        directions.push_back(d);
       }
     }
+    return directions.size() == 3 && tile(cell + directions[0] + directions[1]) == TileType::Wall &&
+           tile(cell + directions[1] + directions[2]) == TileType::Wall;
+  };
+  for (const BoxSlot& slot : FindBoxSlots(isSlot)) {
+    _BoxSlotsWaitFor.Add(slot.cell);
   }
 }
 
@@ -557,38 +507,6 @@ void RandomDungenon::RandomBoxs(unsigned cnt) {
     }
     _BoxSlotsWaitFor.Remove(cell);
     slots.erase(slots.begin() + index);
-  }
-}
-
-void RandomDungenon::RemoveExtraWalls() {
-  std::vector<Vector2Int> buried;
-  for (int x = 0; x < _DungenonWidth; ++x) {
-    for (int y = 0; y < _DungenonHeight; ++y) {
-      const Vector2Int cell(x, y);
-      if (Item(cell) != TileType::Wall) {
-        continue;
-      }
-      const bool allWalls =
-          std::all_of(Direction::ALL.begin(), Direction::ALL.end(), [&](const Vector2Int& d) {
-            const Vector2Int next = cell + d;
-            const bool inMap =
-                next.x >= 0 && next.x < _DungenonWidth && next.y >= 0 && next.y < _DungenonHeight;
-            return !inMap || Item(next) == TileType::Wall;
-          });
-      if (allWalls) {
-        buried.push_back(cell);
-      }
-    }
-  }
-  for (const Vector2Int& cell : buried) {
-    SetTile(cell, TileType::Empty);
-  }
-}
-
-void RandomDungenon::EmitDungenonDataChanged() {
-  _CanEmitDungenonDataChangedEvent = true;
-  for (const DataChangedListener& listener : _DungenonDataChangedEvent) {
-    listener(0, 0, Item(0, 0));
   }
 }
 

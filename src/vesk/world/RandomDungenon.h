@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
+#include "vesk/world/DungenonMap.h"
 #include "vesk/world/Grid.h"
 #include "vesk/world/OrderedPointSet.h"
 #include "vesk/world/RectInt.h"
@@ -14,14 +14,12 @@ namespace vesk {
 // Rooms-and-maze dungeon on an odd-aligned lattice: scattered small rooms,
 // winding corridors in the rest, doors until connected, trimmed dead ends,
 // one wall spur per room and the cells where a box can stand.
-class RandomDungenon {
+class RandomDungenon : public DungenonMap {
  public:
-  using DataChangedListener = std::function<void(int x, int y, TileType tile)>;
-
   // Candidate rooms drawn in a row without one fitting before placement gives up.
   static constexpr int kMaxRoomPlacementTries = 100000;
 
-  void AddDungenonDataChangedListener(DataChangedListener listener);
+  RandomDungenon();
 
   void RandomRooms(int min, int max);
   int NumRoomTries() const;
@@ -33,17 +31,9 @@ class RandomDungenon {
 
   void Generate(int width, int height);
 
-  const Grid<TileType>& DungenonData() const;
   const Grid<int>& DungenonRegions() const;
-  int DungenonWidth() const;
-  int DungenonHeight() const;
   const RectInt& DungenonBounds() const;
   const std::vector<RectInt>& Rooms() const;
-  bool CanEmitDungenonDataChangedEvent() const;
-
-  // Empty outside the map.
-  TileType Item(int x, int y) const;
-  TileType Item(const Vector2Int& position) const;
 
   const std::vector<Vector2Int>& BoxSlotsWaitingFor() const;
   const std::vector<Vector2Int>& MonsterMustFillSlots() const;
@@ -53,16 +43,13 @@ class RandomDungenon {
 
   void RandomBoxs(unsigned cnt);
   bool IsAllRoomsOpened() const;
-  void RemoveExtraWalls();
   void GenerateBoxSlots();
-  void EmitDungenonDataChanged();
 
   // Walls up dead ends (a few survive, with the corridor behind them) until
   // none is left; every cell looked at as a dead end loses its region.
   static void RemoveDeadEnds(Grid<TileType>& tiles, Grid<int>& regions);
 
  private:
-  void SetTile(const Vector2Int& cell, TileType tile);
   void Carve(const Vector2Int& cell);
   std::vector<RectInt> PlaceRooms(int width, int height) const;
   void CarveRoom(const RectInt& room);
@@ -73,14 +60,8 @@ class RandomDungenon {
   static bool SettleDeadEnd(Grid<TileType>& tiles, Grid<int>& regions, Grid<bool>& kept,
                             const Vector2Int& cell);
   void FillRooms();
-  void FillRect(const Vector2Int& from, const Vector2Int& to, TileType tile);
 
-  std::vector<DataChangedListener> _DungenonDataChangedEvent;
-  bool _CanEmitDungenonDataChangedEvent = false;
-  int _DungenonWidth = 51;
-  int _DungenonHeight = 51;
   RectInt _DungenonBounds;
-  Grid<TileType> _DungenonData;
   Grid<int> _DungenonRegions;
   int _CurrentRegion = 0;
   int _WindingPercent = 0;

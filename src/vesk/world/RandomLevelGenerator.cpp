@@ -11,17 +11,8 @@
 #include "vesk/world/RandomX.h"
 
 namespace vesk {
-namespace {
 
-std::string SizeText(int width, int height) {
-  return std::to_string(width) + " x " + std::to_string(height);
-}
-
-}  // namespace
-
-void RandomLevelGenerator::AddDungenonDataChangedListener(DataChangedListener listener) {
-  _DungenonDataChangedEvent.push_back(std::move(listener));
-}
+RandomLevelGenerator::RandomLevelGenerator() : DungenonMap(CellEvents::AfterEmit) {}
 
 const std::array<float, 4>& RandomLevelGenerator::DirectionChance() const {
   return _DirectionChance;
@@ -41,9 +32,7 @@ void RandomLevelGenerator::Generate(int width, int height) {
                                 " is too small for a room: both sides must be at least " +
                                 std::to_string(kMinMapSide));
   }
-  _DungenonWidth = width;
-  _DungenonHeight = height;
-  _DungenonData.SetSize(width, height, TileType::Empty);
+  Resize(width, height);
   Fill(RectInt(0, 0, width, height), TileType::Wall);
 
   std::array<float, 4> cumulative = _DirectionChance;
@@ -61,23 +50,7 @@ void RandomLevelGenerator::Generate(int width, int height) {
   GenerateBoxSlots();
 }
 
-const Grid<TileType>& RandomLevelGenerator::DungenonData() const { return _DungenonData; }
-
-int RandomLevelGenerator::DungenonWidth() const { return _DungenonWidth; }
-
-int RandomLevelGenerator::DungenonHeight() const { return _DungenonHeight; }
-
 const std::vector<RectInt>& RandomLevelGenerator::Rooms() const { return _Rooms; }
-
-bool RandomLevelGenerator::CanEmitDungenonDataChangedEvent() const {
-  return _CanEmitDungenonDataChangedEvent;
-}
-
-TileType RandomLevelGenerator::Item(int x, int y) const { return _DungenonData.GetItem(x, y); }
-
-TileType RandomLevelGenerator::Item(const Vector2Int& position) const {
-  return Item(position.x, position.y);
-}
 
 std::array<HPVectorContainer, 4>& RandomLevelGenerator::BoxSlotsWaitingFor() {
   return _BoxSlotsWaitFor;
@@ -85,26 +58,8 @@ std::array<HPVectorContainer, 4>& RandomLevelGenerator::BoxSlotsWaitingFor() {
 
 bool RandomLevelGenerator::IsWaitForBox(int, int) const { return false; }
 
-void RandomLevelGenerator::Fill(const RectInt& rect, TileType tile) {
-  const bool emit = _CanEmitDungenonDataChangedEvent && !_DungenonDataChangedEvent.empty();
-  for (int x = rect.X; x < rect.Right(); ++x) {
-    for (int y = rect.Y; y < rect.Bottom(); ++y) {
-      _DungenonData.SetItem(x, y, tile);
-      if (emit) {
-        for (const DataChangedListener& listener : _DungenonDataChangedEvent) {
-          listener(x, y, tile);
-        }
-      }
-    }
-  }
-}
-
-void RandomLevelGenerator::SetTile(const Vector2Int& cell, TileType tile) {
-  Fill(RectInt(cell.x, cell.y, 1, 1), tile);
-}
-
 bool RandomLevelGenerator::IsInsideBorder(const Vector2Int& cell) const {
-  return cell.x > 0 && cell.x < _DungenonWidth - 1 && cell.y > 0 && cell.y < _DungenonHeight - 1;
+  return cell.x > 0 && cell.x < DungenonWidth() - 1 && cell.y > 0 && cell.y < DungenonHeight() - 1;
 }
 
 bool RandomLevelGenerator::IsRoomContains(const Vector2Int& cell) const {
@@ -116,7 +71,7 @@ bool RandomLevelGenerator::IsRoomContains(const Vector2Int& cell) const {
 void RandomLevelGenerator::AddRooms() {
   static constexpr std::array<int, 3> kExtraLength = {0, 2, 4};
   const int target = RandomX::Next(_MinRoomCount, _MaxRoomCount + 1);
-  const int base = std::min(5, std::min(_DungenonWidth, _DungenonHeight) - 4);
+  const int base = std::min(5, std::min(DungenonWidth(), DungenonHeight()) - 4);
   int failures = 0;
   // Shapes that do not fit are redrawn; the smallest always fits from
   // kMinMapSide on, so the redraws end.
@@ -125,12 +80,12 @@ void RandomLevelGenerator::AddRooms() {
     const int orientation = RandomX::Next(0, 2);
     const int roomWidth = orientation == 0 ? base + extra : base;
     const int roomHeight = orientation == 0 ? base : base + extra;
-    const int x = RandomX::Next(3, _DungenonWidth - 3 - roomWidth);
-    const int y = RandomX::Next(3, _DungenonHeight - 3 - roomHeight);
+    const int x = RandomX::Next(3, DungenonWidth() - 3 - roomWidth);
+    const int y = RandomX::Next(3, DungenonHeight() - 3 - roomHeight);
     if (x < 3 || y < 3) {
       continue;
     }
-    if (y + roomHeight >= _DungenonHeight - 1 || x + roomWidth >= _DungenonWidth - 1) {
+    if (y + roomHeight >= DungenonHeight() - 1 || x + roomWidth >= DungenonWidth() - 1) {
       continue;
     }
     const RectInt room(x, y, roomWidth, roomHeight);
@@ -251,18 +206,18 @@ void RandomLevelGenerator::DigEdgeCorridors() {
 Vector2Int RandomLevelGenerator::PickWalkStart() const {
   // Rooms left over from an earlier run on this object may leave no floor.
   bool anyFloor = false;
-  for (int x = 1; x < _DungenonWidth - 1 && !anyFloor; ++x) {
-    for (int y = 1; y < _DungenonHeight - 1 && !anyFloor; ++y) {
+  for (int x = 1; x < DungenonWidth() - 1 && !anyFloor; ++x) {
+    for (int y = 1; y < DungenonHeight() - 1 && !anyFloor; ++y) {
       anyFloor = Item(x, y) == TileType::Floor;
     }
   }
   if (!anyFloor) {
     throw std::runtime_error("No floor cell to start the walk on the " +
-                             SizeText(_DungenonWidth, _DungenonHeight) + " map");
+                             SizeText(DungenonWidth(), DungenonHeight()) + " map");
   }
   while (true) {
-    const int x = RandomX::Next(1, _DungenonWidth - 1);
-    const int y = RandomX::Next(1, _DungenonHeight - 1);
+    const int x = RandomX::Next(1, DungenonWidth() - 1);
+    const int y = RandomX::Next(1, DungenonHeight() - 1);
     if (Item(x, y) == TileType::Floor) {
       return Vector2Int(x, y);
     }
@@ -270,7 +225,7 @@ Vector2Int RandomLevelGenerator::PickWalkStart() const {
 }
 
 void RandomLevelGenerator::RandomWalk(Vector2Int position, const std::array<float, 4>& cumulative) {
-  const double area = static_cast<double>(_DungenonWidth - 2) * (_DungenonHeight - 2);
+  const double area = static_cast<double>(DungenonWidth() - 2) * (DungenonHeight() - 2);
   const int roomFactor = _MaxRoomCount - static_cast<int>(_Rooms.size()) + 1;
   const int target = RandomX::Next(static_cast<int>(area * 0.07 * roomFactor),
                                    static_cast<int>(area * 0.14 * roomFactor));
@@ -280,7 +235,7 @@ void RandomLevelGenerator::RandomWalk(Vector2Int position, const std::array<floa
     if (runs == maxRuns) {
       throw std::runtime_error("The random walk dug only " + std::to_string(dug) + " of " +
                                std::to_string(target) + " cells on the " +
-                               SizeText(_DungenonWidth, _DungenonHeight) + " map in " +
+                               SizeText(DungenonWidth(), DungenonHeight()) + " map in " +
                                std::to_string(maxRuns) + " runs");
     }
     const float roll = RandomX::Next(0.0f, 1.0f);
@@ -305,7 +260,7 @@ void RandomLevelGenerator::RandomWalk(Vector2Int position, const std::array<floa
 
 void RandomLevelGenerator::FillLargeFloor() {
   Grid<bool> visited;
-  visited.SetSize(_DungenonWidth, _DungenonHeight, false);
+  visited.SetSize(DungenonWidth(), DungenonHeight(), false);
   const auto isVisited = [&visited](const Vector2Int& c) { return visited.GetItem(c.x, c.y); };
   OrderedPointSet collected;
   std::vector<Vector2Int> unvisited;
@@ -340,8 +295,8 @@ void RandomLevelGenerator::FillLargeFloor() {
     std::size_t next;
   };
   std::vector<Frame> stack;
-  for (int x = 1; x <= _DungenonWidth - 2; ++x) {
-    for (int y = 1; y <= _DungenonHeight - 2; ++y) {
+  for (int x = 1; x <= DungenonWidth() - 2; ++x) {
+    for (int y = 1; y <= DungenonHeight() - 2; ++y) {
       const Vector2Int start(x, y);
       if (isVisited(start) || !enter(start)) {
         continue;
@@ -369,71 +324,27 @@ void RandomLevelGenerator::GenerateBoxSlots() {
   for (HPVectorContainer& container : _BoxSlotsWaitFor) {
     container.Clear();
   }
-  Grid<TileType> copy = _DungenonData;
-  const auto tile = [&copy](const Vector2Int& cell) { return copy.GetItem(cell.x, cell.y); };
   std::vector<Vector2Int> directions;
-  for (int x = 1; x <= _DungenonWidth - 2; ++x) {
-    for (int y = 1; y <= _DungenonHeight - 2; ++y) {
-      const Vector2Int cell(x, y);
-      const bool nearBox =
-          tile(cell) == TileType::Item ||
-          std::any_of(Direction::ALL.begin(), Direction::ALL.end(),
-                      [&](const Vector2Int& d) { return tile(cell + d) == TileType::Item; });
-      if (nearBox) {
-        continue;
-      }
-      const auto openSides =
-          std::count_if(Direction::CARDINAL.begin(), Direction::CARDINAL.end(),
-                        [&](const Vector2Int& d) { return IsOpenTile(tile(cell + d)); });
-      if (openSides == 0) {
-        continue;
-      }
-      if (tile(cell) == TileType::Wall && RandomX::Next(0, 20) != 0) {
-        continue;
-      }
-      directions.clear();
-      for (const Vector2Int& d : Direction::ALL) {
-        if (tile(cell + d) != TileType::Wall) {
-          directions.push_back(d);
-        }
-      }
-      if (openSides == 1 || Direction::ByPass(directions)) {
-        _BoxSlotsWaitFor[static_cast<std::size_t>(openSides - 1)].Add(cell);
-        copy.SetItem(x, y, TileType::Item);
+  const auto isSlot = [&directions](const Grid<TileType>& tiles, const Vector2Int& cell,
+                                    int openSides) {
+    const auto tile = [&tiles](const Vector2Int& c) { return tiles.GetItem(c.x, c.y); };
+    if (openSides == 0) {
+      return false;
+    }
+    // Walls are considered with chance 1 in 20; the draw is made only for them.
+    if (tile(cell) == TileType::Wall && RandomX::Next(0, 20) != 0) {
+      return false;
+    }
+    directions.clear();
+    for (const Vector2Int& d : Direction::ALL) {
+      if (tile(cell + d) != TileType::Wall) {
+        directions.push_back(d);
       }
     }
-  }
-}
-
-void RandomLevelGenerator::RemoveExtraWalls() {
-  std::vector<Vector2Int> buried;
-  for (int x = 0; x < _DungenonWidth; ++x) {
-    for (int y = 0; y < _DungenonHeight; ++y) {
-      const Vector2Int cell(x, y);
-      if (Item(cell) != TileType::Wall) {
-        continue;
-      }
-      const bool allWalls =
-          std::all_of(Direction::ALL.begin(), Direction::ALL.end(), [&](const Vector2Int& d) {
-            const Vector2Int next = cell + d;
-            const bool inMap =
-                next.x >= 0 && next.x < _DungenonWidth && next.y >= 0 && next.y < _DungenonHeight;
-            return !inMap || Item(next) == TileType::Wall;
-          });
-      if (allWalls) {
-        buried.push_back(cell);
-      }
-    }
-  }
-  for (const Vector2Int& cell : buried) {
-    SetTile(cell, TileType::Empty);
-  }
-}
-
-void RandomLevelGenerator::EmitDungenonDataChanged() {
-  _CanEmitDungenonDataChangedEvent = true;
-  for (const DataChangedListener& listener : _DungenonDataChangedEvent) {
-    listener(0, 0, Item(0, 0));
+    return openSides == 1 || Direction::ByPass(directions);
+  };
+  for (const BoxSlot& slot : FindBoxSlots(isSlot)) {
+    _BoxSlotsWaitFor[static_cast<std::size_t>(slot.openSides - 1)].Add(slot.cell);
   }
 }
 

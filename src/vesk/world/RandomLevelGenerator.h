@@ -1,12 +1,11 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "vesk/world/Grid.h"
+#include "vesk/world/DungenonMap.h"
 #include "vesk/world/HPVectorContainer.h"
 #include "vesk/world/RectInt.h"
 #include "vesk/world/TileType.h"
@@ -17,17 +16,15 @@ namespace vesk {
 // Cave-like levels: one or two outlined rooms joined by bent corridors,
 // corridors to every map edge, a biased random walk of floor, wall clumps in
 // large open areas, and box slots graded by their open sides.
-class RandomLevelGenerator {
+class RandomLevelGenerator : public DungenonMap {
  public:
-  using DataChangedListener = std::function<void(int x, int y, TileType tile)>;
-
   // Below this on either side no room can ever be placed.
   static constexpr int kMinMapSide = 10;
   // Walk runs per interior cell before the walk is given up on: direction
   // weights that leave out directions can confine it to too few cells.
   static constexpr int kMaxWalkRunsPerCell = 100;
 
-  void AddDungenonDataChangedListener(DataChangedListener listener);
+  RandomLevelGenerator();
 
   const std::array<float, 4>& DirectionChance() const;
   // Copies the first four weights (CARDINAL order).
@@ -35,23 +32,13 @@ class RandomLevelGenerator {
 
   void Generate(int width, int height);
 
-  const Grid<TileType>& DungenonData() const;
-  int DungenonWidth() const;
-  int DungenonHeight() const;
   const std::vector<RectInt>& Rooms() const;
-  bool CanEmitDungenonDataChangedEvent() const;
-
-  // Empty outside the map.
-  TileType Item(int x, int y) const;
-  TileType Item(const Vector2Int& position) const;
 
   // Index n - 1 holds the slots with n open sides.
   std::array<HPVectorContainer, 4>& BoxSlotsWaitingFor();
   bool IsWaitForBox(int x, int y) const;
 
   void GenerateBoxSlots();
-  void RemoveExtraWalls();
-  void EmitDungenonDataChanged();
 
  private:
   struct EdgeCorridor {
@@ -59,8 +46,6 @@ class RandomLevelGenerator {
     Vector2Int direction;
   };
 
-  void Fill(const RectInt& rect, TileType tile);
-  void SetTile(const Vector2Int& cell, TileType tile);
   bool IsInsideBorder(const Vector2Int& cell) const;
   bool IsRoomContains(const Vector2Int& cell) const;
   void AddRooms();
@@ -74,11 +59,6 @@ class RandomLevelGenerator {
   void RandomWalk(Vector2Int position, const std::array<float, 4>& cumulative);
   void FillLargeFloor();
 
-  std::vector<DataChangedListener> _DungenonDataChangedEvent;
-  bool _CanEmitDungenonDataChangedEvent = false;
-  Grid<TileType> _DungenonData;
-  int _DungenonWidth = 51;
-  int _DungenonHeight = 51;
   std::array<float, 4> _DirectionChance = {0.3f, 0.2f, 0.25f, 0.25f};
   std::array<HPVectorContainer, 4> _BoxSlotsWaitFor;
   std::vector<RectInt> _Rooms;

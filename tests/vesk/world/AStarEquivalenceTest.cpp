@@ -41,10 +41,11 @@ std::vector<MetaType> RandomTerrain(std::mt19937& random, int sizeX, int sizeY) 
 
 // Boat, exclusions, fixed costs and cells blocked after construction, the
 // same on both copies.
-void Decorate(std::mt19937& random, AStarGrid& fast, AStarGrid& literal) {
+void Decorate(std::mt19937& random, AStarGrid& fast, AStarGrid& literal, int lowestCost = 0,
+              int highestCost = 6) {
   std::uniform_int_distribution<int> x(0, fast.sizeX() - 1);
   std::uniform_int_distribution<int> y(0, fast.sizeY() - 1);
-  std::uniform_int_distribution<int> cost(0, 6);
+  std::uniform_int_distribution<int> cost(lowestCost, highestCost);
   for (AStarGrid* grid : {&fast, &literal}) grid->SetBoatVisible(true);
   const int boatX = x(random);
   const int boatY = y(random);
@@ -59,6 +60,30 @@ void Decorate(std::mt19937& random, AStarGrid& fast, AStarGrid& literal) {
       grid->GetNodeFromPosition(bx, by)->SetWalkable(false);
     }
   }
+}
+
+// Long walls on open land with some sea: wide fronts of equal costs, nodes
+// reached again at lower costs, and fixed costs far off the usual ones.
+MapPair WalledMap() {
+  std::mt19937 wallRandom(4242);
+  std::vector<MetaType> walls = RandomTerrain(wallRandom, 48, 48);
+  std::uniform_int_distribution<int> coordinate(0, 47);
+  for (MetaType& cell : walls) {
+    cell = cell == MetaType::Sea ? MetaType::Sea : MetaType::None;
+  }
+  for (int wall = 0; wall < 40; ++wall) {
+    const bool across = wall % 2 == 1;
+    const int x = coordinate(wallRandom);
+    const int y = coordinate(wallRandom);
+    for (int i = 0; i < 12; ++i) {
+      const int cx = across ? x + i : x;
+      const int cy = across ? y : y + i;
+      if (cx < 48 && cy < 48) walls[static_cast<std::size_t>(cx + cy * 48)] = MetaType::Block;
+    }
+  }
+  MapPair walled = Pair("walls", [&walls] { return std::make_unique<AStarGrid>(48, 48, walls); });
+  Decorate(wallRandom, *walled.fast, *walled.literal, -3, 5000);
+  return walled;
 }
 
 std::vector<MapPair> Maps() {
@@ -118,6 +143,7 @@ std::vector<MapPair> Maps() {
     grid->SetBoatY(boatY);
   }
   maps.push_back(std::move(pair));
+  maps.push_back(WalledMap());
   return maps;
 }
 

@@ -5,34 +5,18 @@
 #include <vector>
 
 #include "vesk/world/AStarGrid.h"
+#include "vesk/world/ExpectError.h"
 #include "vesk/world/TerrainText.h"
 
 namespace vesk {
 namespace {
 
-using vesktest::TerrainOf;
+using vesktest::Cell;
+using vesktest::CellOf;
+using vesktest::CellsOf;
+using vesktest::ExpectError;
+using vesktest::Terrain;
 using vesktest::TilesOf;
-
-struct Cell {
-  int x, y;
-  bool operator==(const Cell&) const = default;
-};
-
-std::vector<Cell> CellsOf(const std::vector<Node*>& nodes) {
-  std::vector<Cell> cells;
-  for (const Node* node : nodes) cells.push_back({node->m_x, node->m_y});
-  return cells;
-}
-
-std::optional<Cell> CellOf(const Node* node) {
-  if (!node) return std::nullopt;
-  return Cell{node->m_x, node->m_y};
-}
-
-AStarGrid Terrain(const std::vector<std::string>& rows) {
-  const std::vector<MetaType> terrain = TerrainOf(rows);
-  return AStarGrid(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), terrain);
-}
 
 TEST(AStarGridTest, TileGridBlocksEmptyAndWallAndFlipsY) {
   Grid<TileType> tiles;
@@ -66,28 +50,14 @@ TEST(AStarGridTest, TerrainArrayFillsRowByRowAndShortArraysMeanLand) {
 
 TEST(AStarGridTest, RefusesGridsWithoutSize) {
   Grid<TileType> unset;
-  EXPECT_THROW(
-      {
-        try {
-          AStarGrid grid(unset);
-        } catch (const std::logic_error& error) {
-          EXPECT_STREQ(error.what(), "Size has not been set");
-          throw;
-        }
-      },
-      std::logic_error);
+  ExpectError<std::logic_error>([&] { AStarGrid grid(unset); }, "Size has not been set");
   struct Case {
     int x, y;
     const char* message;
   };
   for (const Case& c :
        std::vector<Case>{{0, 3, "Size x is less than 1"}, {3, -1, "Size y is less than 1"}}) {
-    try {
-      AStarGrid grid(c.x, c.y, {});
-      ADD_FAILURE() << c.message;
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    ExpectError<std::invalid_argument>([&] { AStarGrid grid(c.x, c.y, {}); }, c.message);
   }
 }
 
@@ -130,12 +100,7 @@ TEST(AStarGridTest, ExclusionsAndEstimatesOutsideTheGrid) {
                                           "Estimate cell (2, 0) is outside the 2 x 2 grid"},
                                          {[](AStarGrid& g) { g.AddExcept(0, -1); },
                                           "Excluded cell (0, -1) is outside the 2 x 2 grid"}}) {
-    try {
-      c.add(grid);
-      ADD_FAILURE() << c.message;
-    } catch (const std::out_of_range& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    ExpectError<std::out_of_range>([&] { c.add(grid); }, c.message);
   }
 }
 

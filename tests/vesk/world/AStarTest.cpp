@@ -9,33 +9,18 @@
 #include <vector>
 
 #include "vesk/world/AStar.h"
+#include "vesk/world/ExpectError.h"
 #include "vesk/world/RegionPolygons.h"
 #include "vesk/world/TerrainText.h"
 
 namespace vesk {
 namespace {
 
-using vesktest::TerrainOf;
+using vesktest::Cell;
+using vesktest::CellsOf;
+using vesktest::ExpectError;
+using vesktest::Terrain;
 using vesktest::TilesOf;
-
-struct Cell {
-  int x, y;
-  bool operator==(const Cell&) const = default;
-};
-
-std::optional<std::vector<Cell>> CellsOf(const std::optional<std::vector<Node*>>& path) {
-  if (!path) return std::nullopt;
-  std::vector<Cell> cells;
-  for (const Node* node : *path) cells.push_back({node->m_x, node->m_y});
-  return cells;
-}
-
-AStarGrid Terrain(const std::vector<std::string>& rows,
-                  std::shared_ptr<const TiledPolygons> polygons = nullptr) {
-  const std::vector<MetaType> terrain = TerrainOf(rows);
-  return AStarGrid(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), terrain,
-                   std::move(polygons));
-}
 
 std::optional<std::vector<Cell>> Find(AStarGrid& grid, Cell from, Cell to, bool moveLast = false) {
   return CellsOf(AStar::FindPath(grid.GetNodeFromPosition(from.x, from.y),
@@ -261,12 +246,8 @@ TEST(AStarTest, RefusesMissingAndForeignNodes) {
                                           "FindPath start node is not a node of this grid"},
                                          {inside, other.GetNodeFromPosition(1, 1),
                                           "FindPath target node is not a node of this grid"}}) {
-    try {
-      AStar::FindPath(c.start, c.target, grid, false);
-      ADD_FAILURE() << c.message;
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    ExpectError<std::invalid_argument>([&] { AStar::FindPath(c.start, c.target, grid, false); },
+                                       c.message);
   }
 }
 

@@ -10,11 +10,13 @@
 #include "engine/base/Random.h"
 #include "vesk/world/DungenonGrid.h"
 #include "vesk/world/DungeonGenerator.h"
+#include "vesk/world/ExpectError.h"
 
 namespace vesk {
 namespace {
 
-// A grid drawn in text: '#' wall, '.' floor, 'I' item, ' ' empty.
+// A grid drawn in text ('#' wall, '.' floor, 'I' item, ' ' empty), with its
+// empty slots listed.
 DungenonGrid Draw(const std::vector<std::string>& rows) {
   DungenonGrid grid;
   grid.SetSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), TileType::Empty);
@@ -28,7 +30,15 @@ DungenonGrid Draw(const std::vector<std::string>& rows) {
       grid.SetItem(static_cast<int>(x), static_cast<int>(y), tile);
     }
   }
+  grid.UpdateEmptySlots();
   return grid;
+}
+
+// Adds `points` to `boxes` and gives the grid one box container sharing its lists.
+void ShareBoxSlots(DungenonGrid& grid, HPVectorContainer& boxes,
+                   const std::vector<Vector2Int>& points) {
+  boxes.Add(points);
+  grid.UpdateBoxSlotsWaitingFor(std::span<const HPVectorContainer>(&boxes, 1));
 }
 
 bool InAny(const std::optional<std::vector<HPVectorContainer>>& containers, const Vector2Int& p) {
@@ -131,7 +141,6 @@ TEST(DungenonGridTest, PassableSlotNeedsItsOpenNeighboursInOneArc) {
       "#...#",
       "#####",
   });
-  grid.UpdateEmptySlots();
   ASSERT_EQ(grid.EmptySlots().Count(), 7);
   engine::Random::InitState(1);
   std::set<std::pair<int, int>> handed;
@@ -153,7 +162,6 @@ TEST(DungenonGridTest, RejectedPassableSlotIsDroppedWhenItsTileChanges) {
       "##.##",
       "#####",
   });
-  grid.UpdateEmptySlots();
   ASSERT_EQ(grid.EmptySlots().Count(), 3);
   engine::Random::InitState(3);
   EXPECT_EQ(grid.RandomPassableSlot(), std::nullopt);
@@ -178,11 +186,9 @@ TEST(DungenonGridTest, TeleportFallsBackToBoxSlotsThenNull) {
       "##.##",
       "#####",
   });
-  grid.UpdateEmptySlots();
   EXPECT_EQ(grid.RandomTeleportSlot(), std::nullopt);  // no box containers
   HPVectorContainer boxes;
-  boxes.Add(Vector2Int(2, 1));
-  grid.UpdateBoxSlotsWaitingFor(std::span<const HPVectorContainer>(&boxes, 1));
+  ShareBoxSlots(grid, boxes, {Vector2Int(2, 1)});
   EXPECT_EQ(grid.MonsterSlotsWaitFor()->size(), 1u);
   EXPECT_EQ(grid.RandomTeleportSlot(), Vector2Int(2, 1));
   EXPECT_EQ(boxes.Count(), 0);  // the grid shares the given lists
@@ -196,9 +202,8 @@ TEST(DungenonGridTest, TileChangesDropCellsFromTheBoxSlots) {
       "####",
   });
   HPVectorContainer boxes;
-  boxes.Add({Vector2Int(0, 0), Vector2Int(1, 1), Vector2Int(3, 1), Vector2Int(2, 1)});
-  grid.UpdateBoxSlotsWaitingFor(std::span<const HPVectorContainer>(&boxes, 1));
-  grid.UpdateEmptySlots();
+  ShareBoxSlots(grid, boxes,
+                {Vector2Int(0, 0), Vector2Int(1, 1), Vector2Int(3, 1), Vector2Int(2, 1)});
   ASSERT_EQ(grid.EmptySlots().Count(), 2);
 
   grid.SetItem(0, 0, TileType::Floor);  // was a wall
@@ -227,12 +232,7 @@ TEST(DungenonGridTest, BadCountsAndLevelsAreRefused) {
                                          {1, -1, "Level index -1 is outside 0 to 3"},
                                          {1, 4, "Level index 4 is outside 0 to 3"}}) {
     const int before = grid.EmptySlots().Count();
-    try {
-      grid.RandomBoxSlots(c.n, c.lv);
-      ADD_FAILURE() << "no error for " << c.message;
-    } catch (const std::exception& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    vesktest::ExpectError<std::exception>([&] { grid.RandomBoxSlots(c.n, c.lv); }, c.message);
     EXPECT_EQ(grid.EmptySlots().Count(), before);
   }
 }
@@ -245,8 +245,7 @@ TEST(DungenonGridTest, RemoveExtraWallsGoesThroughSetItem) {
       "#####",
   });
   HPVectorContainer boxes;
-  boxes.Add(Vector2Int(0, 0));
-  grid.UpdateBoxSlotsWaitingFor(std::span<const HPVectorContainer>(&boxes, 1));
+  ShareBoxSlots(grid, boxes, {Vector2Int(0, 0)});
   grid.RemoveExtraWalls();
   EXPECT_EQ(grid.GetItem(0, 0), TileType::Empty);
   EXPECT_EQ(grid.GetItem(1, 1), TileType::Wall);  // beside the floor

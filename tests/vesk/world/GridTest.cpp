@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "vesk/world/ExpectError.h"
 #include "vesk/world/Grid.h"
 
 namespace vesk {
@@ -19,16 +21,7 @@ TEST(GridTest, NewGridHasNoSizeAndNoCells) {
   EXPECT_EQ(grid.GetItem(0, 0), 0);
   grid.SetItem(0, 0, 5);  // ignored
   EXPECT_TRUE(Cells(grid).empty());
-  EXPECT_THROW(
-      {
-        try {
-          grid.IsInBounds(0, 0);
-        } catch (const std::logic_error& error) {
-          EXPECT_STREQ(error.what(), "Size has not been set");
-          throw;
-        }
-      },
-      std::logic_error);
+  vesktest::ExpectError<std::logic_error>([&] { grid.IsInBounds(0, 0); }, "Size has not been set");
 }
 
 TEST(GridTest, StoresRowMajorWithXFastest) {
@@ -90,12 +83,8 @@ TEST(GridTest, RefusedSizeKeepsCellsButTakesTheDefault) {
     Grid<int> grid;
     grid.SetSize(2, 1, 0);
     grid.SetItem(1, 0, 6);
-    try {
-      grid.SetSize(c.x, c.y, 8);
-      ADD_FAILURE() << "no error for " << c.x << " x " << c.y;
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
+    vesktest::ExpectError<std::invalid_argument>([&] { grid.SetSize(c.x, c.y, 8); }, c.message);
     EXPECT_EQ(grid.SizeX(), 2);
     EXPECT_EQ(grid.SizeY(), 1);
     EXPECT_EQ(Cells(grid), (std::vector<int>{0, 6}));

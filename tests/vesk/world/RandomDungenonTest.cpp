@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -11,8 +10,10 @@
 
 #include "engine/base/Random.h"
 #include "vesk/world/Direction.h"
+#include "vesk/world/ExpectError.h"
 #include "vesk/world/RandomDungenon.h"
 #include "vesk/world/RandomX.h"
+#include "vesk/world/SlotChecks.h"
 
 namespace vesk {
 namespace {
@@ -115,18 +116,14 @@ TEST(RandomDungenonTest, GeneratedMapsKeepTheirInvariants) {
       }
 
       const std::vector<Vector2Int>& slots = dungeon.BoxSlotsWaitingFor();
-      for (std::size_t i = 0; i < slots.size(); ++i) {
-        EXPECT_TRUE(dungeon.IsWaitForBox(slots[i].x, slots[i].y));
-        EXPECT_GE(slots[i].x, 1);
-        EXPECT_LE(slots[i].x, w - 2);
-        EXPECT_GE(slots[i].y, 1);
-        EXPECT_LE(slots[i].y, h - 2);
-        for (std::size_t j = i + 1; j < slots.size(); ++j) {
-          const Vector2Int d = slots[i] - slots[j];
-          EXPECT_TRUE(std::abs(d.x) > 1 || std::abs(d.y) > 1)
-              << slots[i].ToString() << " touches " << slots[j].ToString();
-        }
+      for (const Vector2Int& slot : slots) {
+        EXPECT_TRUE(dungeon.IsWaitForBox(slot.x, slot.y));
+        EXPECT_GE(slot.x, 1);
+        EXPECT_LE(slot.x, w - 2);
+        EXPECT_GE(slot.y, 1);
+        EXPECT_LE(slot.y, h - 2);
       }
+      vesktest::ExpectNoSlotsTouch(slots);
     }
   }
 }
@@ -291,12 +288,8 @@ TEST(RandomDungenonTest, RefusesWhatCannotBeGenerated) {
     dungeon.Generate(9, 9);
     const std::vector<TileType> kept(dungeon.DungenonData().begin(), dungeon.DungenonData().end());
     dungeon.SetNumRoomTries(c.rooms);
-    try {
-      dungeon.Generate(c.width, c.height);
-      ADD_FAILURE() << "no error for " << c.message;
-    } catch (const std::exception& error) {
-      EXPECT_THAT(error.what(), testing::MatchesRegex(c.message));
-    }
+    vesktest::ExpectError<std::exception>([&] { dungeon.Generate(c.width, c.height); },
+                                          testing::MatchesRegex(c.message));
     EXPECT_EQ(dungeon.Rooms().size(), 1u);
     EXPECT_EQ(dungeon.DungenonWidth(), 9);
     EXPECT_EQ(std::vector<TileType>(dungeon.DungenonData().begin(), dungeon.DungenonData().end()),
@@ -306,16 +299,8 @@ TEST(RandomDungenonTest, RefusesWhatCannotBeGenerated) {
 
 TEST(RandomDungenonTest, NegativeRoomCountsAreRefused) {
   RandomDungenon dungeon;
-  EXPECT_THROW(
-      {
-        try {
-          dungeon.RandomRooms(-1, 3);
-        } catch (const std::invalid_argument& error) {
-          EXPECT_STREQ(error.what(), "Room count is negative: -1");
-          throw;
-        }
-      },
-      std::invalid_argument);
+  vesktest::ExpectError<std::invalid_argument>([&] { dungeon.RandomRooms(-1, 3); },
+                                               "Room count is negative: -1");
   EXPECT_THROW(dungeon.SetNumRoomTries(-4), std::invalid_argument);
   EXPECT_EQ(dungeon.NumRoomTries(), 7);
 }

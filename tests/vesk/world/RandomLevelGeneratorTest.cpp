@@ -12,7 +12,9 @@
 
 #include "engine/base/Random.h"
 #include "vesk/world/Direction.h"
+#include "vesk/world/ExpectError.h"
 #include "vesk/world/RandomLevelGenerator.h"
+#include "vesk/world/SlotChecks.h"
 
 namespace vesk {
 namespace {
@@ -101,13 +103,7 @@ TEST(RandomLevelGeneratorTest, GeneratedMapsKeepTheirInvariants) {
           slots.push_back(slot);
         }
       }
-      for (std::size_t i = 0; i < slots.size(); ++i) {
-        for (std::size_t j = i + 1; j < slots.size(); ++j) {
-          const Vector2Int d = slots[i] - slots[j];
-          EXPECT_TRUE(std::abs(d.x) > 1 || std::abs(d.y) > 1)
-              << slots[i].ToString() << " touches " << slots[j].ToString();
-        }
-      }
+      vesktest::ExpectNoSlotsTouch(slots);
       // A floor dead end is a grade-1 slot unless a slot already sits beside it.
       for (int x = 1; x < w - 1; ++x) {
         for (int y = 1; y < h - 1; ++y) {
@@ -158,14 +154,10 @@ TEST(RandomLevelGeneratorTest, EveryWriteAfterTheEmitRaisesTheEvent) {
 TEST(RandomLevelGeneratorTest, RefusesMapsTooSmallForARoom) {
   for (const Size size : {Size{9, 20}, Size{20, 9}, Size{0, 0}, Size{-5, 30}}) {
     RandomLevelGenerator level;
-    try {
-      level.Generate(size.width, size.height);
-      ADD_FAILURE() << "no error for " << size.width << " x " << size.height;
-    } catch (const std::invalid_argument& error) {
-      EXPECT_EQ(std::string(error.what()),
-                "Map " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                    " is too small for a room: both sides must be at least 10");
-    }
+    vesktest::ExpectError<std::invalid_argument>(
+        [&] { level.Generate(size.width, size.height); },
+        "Map " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+            " is too small for a room: both sides must be at least 10");
     EXPECT_EQ(level.DungenonWidth(), 51);
     EXPECT_TRUE(level.Rooms().empty());
   }
@@ -197,12 +189,8 @@ TEST(RandomLevelGeneratorTest, DirectionChanceTakesFourWeights) {
   level.SetDirectionChance(five);
   EXPECT_EQ(level.DirectionChance(), (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
   const std::vector<float> three = {0.5f, 0.5f, 0.0f};
-  try {
-    level.SetDirectionChance(three);
-    ADD_FAILURE() << "no error";
-  } catch (const std::invalid_argument& error) {
-    EXPECT_STREQ(error.what(), "Direction chance needs 4 values, got 3");
-  }
+  vesktest::ExpectError<std::invalid_argument>([&] { level.SetDirectionChance(three); },
+                                               "Direction chance needs 4 values, got 3");
   EXPECT_EQ(level.DirectionChance()[0], 0.1f);
 }
 
@@ -232,14 +220,10 @@ TEST(RandomLevelGeneratorTest, ConfinedWalkIsRefused) {
   RandomLevelGenerator level;
   const std::vector<float> leftOnly = {1.0f, 0.0f, 0.0f, 0.0f};
   level.SetDirectionChance(leftOnly);
-  try {
-    level.Generate(30, 30);
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_THAT(error.what(), testing::MatchesRegex(
-                                  "The random walk dug only [0-9]+ of [0-9]+ cells on the 30 x 30 "
-                                  "map in 78400 runs"));
-  }
+  vesktest::ExpectError<std::runtime_error>(
+      [&] { level.Generate(30, 30); },
+      testing::MatchesRegex("The random walk dug only [0-9]+ of [0-9]+ cells on the 30 x 30 "
+                            "map in 78400 runs"));
   EXPECT_FALSE(level.IsWaitForBox(1, 1));
 }
 

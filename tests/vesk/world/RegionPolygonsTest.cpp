@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vesk/world/ExpectError.h"
 #include "vesk/world/RegionPolygons.h"
 
 namespace vesk {
@@ -77,12 +78,8 @@ TEST(RegionPolygonsTest, RefusesIdsThatDoNotFitTheGrid) {
       {1, 0, {}, "Size y is less than 1"},
   };
   for (const Case& c : cases) {
-    try {
-      RegionPolygons regions(c.sizeX, c.sizeY, c.ids, kTerrain);
-      ADD_FAILURE() << c.message;
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    vesktest::ExpectError<std::invalid_argument>(
+        [&] { RegionPolygons regions(c.sizeX, c.sizeY, c.ids, kTerrain); }, c.message);
   }
 }
 

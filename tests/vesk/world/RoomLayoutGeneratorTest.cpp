@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "vesk/world/ExpectError.h"
 #include "vesk/world/RoomLayoutGenerator.h"
 
 namespace vesk {
@@ -20,6 +21,16 @@ bool SharesArea(const Rect& a, const Rect& b) {
 }
 
 bool IsWhole(float value) { return std::floor(value) == value; }
+
+// Separated rooms stand on whole numbers and share no area.
+void ExpectApartOnWholeNumbers(const std::vector<Rect>& rooms) {
+  for (std::size_t i = 0; i < rooms.size(); ++i) {
+    EXPECT_TRUE(IsWhole(rooms[i].x) && IsWhole(rooms[i].y)) << i;
+    for (std::size_t j = i + 1; j < rooms.size(); ++j) {
+      EXPECT_FALSE(SharesArea(rooms[i], rooms[j])) << i << " and " << j;
+    }
+  }
+}
 
 // Runs the steps after the scatter on rooms placed by hand.
 void LayOut(RoomLayoutGenerator& generator, std::vector<Rect> rooms) {
@@ -39,15 +50,12 @@ TEST(RoomLayoutGeneratorTest, GeneratedLayoutsKeepTheirInvariants) {
     generator.GenerateRoom();
     const std::vector<Rect>& rooms = generator.allRooms();
     ASSERT_EQ(rooms.size(), 50u);
-    for (std::size_t i = 0; i < rooms.size(); ++i) {
-      EXPECT_TRUE(IsWhole(rooms[i].x) && IsWhole(rooms[i].y));
-      EXPECT_GE(rooms[i].width, 9);
-      EXPECT_LT(rooms[i].width, 30);
-      EXPECT_GE(rooms[i].height, 9);
-      EXPECT_LT(rooms[i].height, 30);
-      for (std::size_t j = i + 1; j < rooms.size(); ++j) {
-        EXPECT_FALSE(SharesArea(rooms[i], rooms[j])) << i << " and " << j;
-      }
+    ExpectApartOnWholeNumbers(rooms);
+    for (const Rect& room : rooms) {
+      EXPECT_GE(room.width, 9);
+      EXPECT_LT(room.width, 30);
+      EXPECT_GE(room.height, 9);
+      EXPECT_LT(room.height, 30);
     }
     for (const Rect& room : rooms) {
       const bool main = room.width > 21 && room.height > 21;
@@ -131,13 +139,7 @@ TEST(RoomLayoutGeneratorTest, SeparationPushesOverlappingRoomsApart) {
   RoomLayoutGenerator generator;
   generator.SetAllRooms({{10, 10, 12, 12}, {10, 10, 12, 12}, {15, 12, 10, 10}});
   generator.SeprateRooms();
-  const std::vector<Rect>& rooms = generator.allRooms();
-  for (std::size_t i = 0; i < rooms.size(); ++i) {
-    EXPECT_TRUE(IsWhole(rooms[i].x) && IsWhole(rooms[i].y));
-    for (std::size_t j = i + 1; j < rooms.size(); ++j) {
-      EXPECT_FALSE(SharesArea(rooms[i], rooms[j]));
-    }
-  }
+  ExpectApartOnWholeNumbers(generator.allRooms());
 }
 
 TEST(RoomLayoutGeneratorTest, FillTilemapLayersHallsSecondaryAndMainRooms) {
@@ -220,12 +222,8 @@ TEST(RoomLayoutGeneratorTest, RefusesLayoutsThatCannotBeMade) {
     engine::Random::InitState(1);
     RoomLayoutGenerator generator;
     c.configure(generator);
-    try {
-      generator.GenerateRoom();
-      ADD_FAILURE() << "no error for " << c.name;
-    } catch (const std::exception& error) {
-      EXPECT_STREQ(error.what(), c.message) << c.name;
-    }
+    SCOPED_TRACE(c.name);
+    vesktest::ExpectError<std::exception>([&] { generator.GenerateRoom(); }, c.message);
   }
 }
 
@@ -234,12 +232,8 @@ TEST(RoomLayoutGeneratorTest, EmptyLayoutCannotBeFilled) {
   generator.RoomCount = 0;
   generator.GenerateRoom();
   EXPECT_TRUE(generator.allRooms().empty());
-  try {
-    generator.FillTilemap();
-    ADD_FAILURE() << "no error";
-  } catch (const std::logic_error& error) {
-    EXPECT_STREQ(error.what(), "Room layout is empty: no rooms or halls to fill");
-  }
+  vesktest::ExpectError<std::logic_error>([&] { generator.FillTilemap(); },
+                                          "Room layout is empty: no rooms or halls to fill");
   EXPECT_EQ(generator.TileMapData().SizeX(), -1);
 }
 
@@ -256,12 +250,7 @@ TEST(RoomLayoutGeneratorTest, LayoutBeyondTheIntegerRangeCannotBeFilled) {
   for (const Case& c : cases) {
     RoomLayoutGenerator generator;
     generator.SetAllRooms(c.rooms);
-    try {
-      generator.FillTilemap();
-      ADD_FAILURE() << c.message;
-    } catch (const std::exception& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    vesktest::ExpectError<std::exception>([&] { generator.FillTilemap(); }, c.message);
   }
 }
 

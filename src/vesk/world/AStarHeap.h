@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace vesk {
+
+// A 4-ary min-heap of 128-bit keys, so that ordering two entries is one
+// unsigned compare, whatever the key packs. Kept by a grid between searches:
+// once it has grown, a search allocates nothing.
+class AStarHeap {
+ public:
+  using Key = unsigned __int128;
+
+  void Clear() { size_ = 0; }
+  bool Empty() const { return size_ == 0; }
+  const Key& Top() const { return keys_[0]; }
+  void Push(Key key);
+  void PopTop();
+  // Same as PopTop and then Push(key), in one pass.
+  void ReplaceTop(Key key);
+
+ private:
+  std::vector<Key> keys_;  // [0, size_) is the heap
+  std::size_t size_ = 0;
+};
+
+}  // namespace vesk
