@@ -21,6 +21,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/base/Text.h"
 #include "vesk/io/SafeRelativePath.h"
 
 namespace vesk::cli {
@@ -31,18 +32,6 @@ constexpr std::size_t kMaxHeadSize = 16 * 1024;
 constexpr std::size_t kSendChunk = 64 * 1024;
 constexpr int kPollSliceMs = 200;
 constexpr auto kIdleLimit = std::chrono::seconds(5);
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string Trim(const std::string& text) {
-  auto first = text.find_first_not_of(" \t");
-  auto last = text.find_last_not_of(" \t\r");
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
 
 // None for a broken escape or an encoded NUL.
 std::optional<std::string> PercentDecode(const std::string& text) {
@@ -78,7 +67,7 @@ std::string ContentType(const std::filesystem::path& file) {
       {".zip", "application/zip"},
       {".lua", "text/plain; charset=utf-8"},
   };
-  auto found = kTypes.find(Lower(file.extension().string()));
+  auto found = kTypes.find(engine::Text::ToLower(file.extension().string()));
   return found == kTypes.end() ? "application/octet-stream" : found->second;
 }
 
@@ -149,13 +138,13 @@ std::optional<ByteRange> ParseRange(const std::string& header, std::uint64_t siz
   if (!header.starts_with("bytes=") || header.find(',') != std::string::npos) {
     return std::nullopt;
   }
-  auto rangeText = Trim(header.substr(6));
+  auto rangeText = std::string(engine::Text::Trim(header.substr(6)));
   auto dash = rangeText.find('-');
   if (dash == std::string::npos) {
     return std::nullopt;
   }
-  auto from = Trim(rangeText.substr(0, dash));
-  auto to = Trim(rangeText.substr(dash + 1));
+  auto from = std::string(engine::Text::Trim(rangeText.substr(0, dash)));
+  auto to = std::string(engine::Text::Trim(rangeText.substr(dash + 1)));
   ByteRange range;
   if (from.empty()) {
     auto suffix = Number(to);
@@ -400,7 +389,9 @@ std::optional<ServeCommand::Request> ServeCommand::ReadRequest(int connection,
     auto next = head.find("\r\n", at + 2);
     auto line = head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
     if (auto colon = line.find(':'); colon != std::string::npos) {
-      request.headers[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+      request
+          .headers[engine::Text::ToLower(std::string(engine::Text::Trim(line.substr(0, colon))))] =
+          std::string(engine::Text::Trim(line.substr(colon + 1)));
     }
     at = next;
   }
@@ -433,8 +424,8 @@ bool ServeCommand::Answer(int connection, const Request& request) {
   bool hasBody =
       !request.Header("transfer-encoding").empty() ||
       (!request.Header("content-length").empty() && request.Header("content-length") != "0");
-  bool keepAlive =
-      request.version == "HTTP/1.1" && !hasBody && Lower(request.Header("connection")) != "close";
+  bool keepAlive = request.version == "HTTP/1.1" && !hasBody &&
+                   engine::Text::ToLower(request.Header("connection")) != "close";
   auto reply = [&](int status, const std::string& reason, const std::string& extra,
                    const std::string& body) {
     Log(request.method + " " + request.target + " " + std::to_string(status));

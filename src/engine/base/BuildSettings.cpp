@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/base/Console.h"
+#include "engine/base/Text.h"
 
 namespace engine {
 namespace {
@@ -25,23 +26,13 @@ SettingsState& State() {
 // Editors on some systems start UTF-8 files with one.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
-
 std::map<std::string, std::string, std::less<>> Parse(std::istream& in) {
   std::map<std::string, std::string, std::less<>> values;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    std::string_view text = Trim(line);
+    std::string_view text = Text::Trim(line);
     if (number == 1 && text.starts_with(kByteOrderMark)) {
-      text = Trim(text.substr(kByteOrderMark.size()));
+      text = Text::Trim(text.substr(kByteOrderMark.size()));
     }
     if (text.empty() || text.front() == '#') {
       continue;
@@ -51,8 +42,8 @@ std::map<std::string, std::string, std::less<>> Parse(std::istream& in) {
       Console::Warning("build settings: line " + std::to_string(number) + " ignored");
       continue;
     }
-    values.insert_or_assign(std::string(Trim(text.substr(0, equals))),
-                            std::string(Trim(text.substr(equals + 1))));
+    values.insert_or_assign(std::string(Text::Trim(text.substr(0, equals))),
+                            std::string(Text::Trim(text.substr(equals + 1))));
   }
   return values;
 }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/base/Text.h"
+
 namespace engine {
 
 namespace {
@@ -17,23 +19,6 @@ constexpr long kMaxRedirects = 5;
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string ToLower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 }  // namespace
@@ -68,7 +53,7 @@ struct HttpClient::Transfer {
   // A new status line starts a new header block (redirects, "100 Continue").
   void OnHeaderLine(std::string_view line) {
     lastActivity = SteadyClock::now();
-    line = Trim(line);
+    line = Text::Trim(line);
     if (line.empty()) {
       headersEnded = true;
       return;
@@ -86,8 +71,8 @@ struct HttpClient::Transfer {
     if (colon == std::string_view::npos) {
       return;
     }
-    auto name = ToLower(Trim(line.substr(0, colon)));
-    auto value = std::string(Trim(line.substr(colon + 1)));
+    auto name = Text::ToLower(Text::Trim(line.substr(0, colon)));
+    auto value = std::string(Text::Trim(line.substr(colon + 1)));
     if (name == "content-length") {
       std::int64_t length = -1;
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);

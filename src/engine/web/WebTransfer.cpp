@@ -6,21 +6,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/base/Text.h"
+
 namespace engine {
-
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-}  // namespace
 
 WebTransfer::WebTransfer(Request request) : request_(std::move(request)) {
   easy_ = curl_easy_init();
@@ -78,7 +66,7 @@ void WebTransfer::Finish(CURLcode code) {
 
 size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<WebTransfer*>(user);
-  auto line = Trim(std::string_view(data, size * count));
+  auto line = Text::Trim(std::string_view(data, size * count));
   if (line.starts_with("HTTP/")) {
     // A new response (after a redirect): its headers replace the earlier ones.
     transfer->headers_.clear();
@@ -89,10 +77,10 @@ size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* user) 
       std::from_chars(code.data(), code.data() + code.size(), transfer->status_);
     }
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    std::string name(Trim(line.substr(0, colon)));
+    std::string name(Text::Trim(line.substr(0, colon)));
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    transfer->headers_[name] = std::string(Trim(line.substr(colon + 1)));
+    transfer->headers_[name] = std::string(Text::Trim(line.substr(colon + 1)));
   }
   return size * count;
 }

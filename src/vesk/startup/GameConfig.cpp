@@ -8,25 +8,16 @@
 #include "engine/base/BuildSettings.h"
 #include "engine/base/Console.h"
 #include "engine/base/Formatter.h"
+#include "engine/base/Text.h"
 #include "vesk/io/PathUtil.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 
 namespace vesk {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
-
 // A whole decimal number with an optional sign, white space around it allowed.
 std::optional<std::int32_t> ParseDecimal(std::string_view text) {
-  text = Trim(text);
+  text = engine::Text::Trim(text);
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (!text.empty() && text.front() == '-') {
