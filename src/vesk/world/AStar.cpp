@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "vesk/world/AStarLandRules.h"
 #include "vesk/world/AStarOpenSet.h"
 
 namespace vesk {
@@ -80,7 +81,15 @@ std::optional<std::vector<Node*>> AStar::FindPath(Node* start, Node* target, ASt
 
 std::optional<std::vector<Node*>> AStar::Search(Node& start, Node& target, AStarGrid& grid,
                                                 bool isCanMoveLastPoint) {
-  const AStarRules rules(grid, isCanMoveLastPoint, target);
+  if (AStarLandRules::Apply(grid, isCanMoveLastPoint)) {
+    return SearchWith(start, target, grid, AStarLandRules(target));
+  }
+  return SearchWith(start, target, grid, AStarRules(grid, isCanMoveLastPoint, target));
+}
+
+template <typename Rules>
+std::optional<std::vector<Node*>> AStar::SearchWith(Node& start, Node& target, AStarGrid& grid,
+                                                    const Rules& rules) {
   Node* const nodes = grid.GetNodes().data();
   const int sizeX = grid.sizeX();
   const int sizeY = grid.sizeY();

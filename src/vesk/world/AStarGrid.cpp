@@ -56,6 +56,7 @@ void AStarGrid::BuildNodes(std::span<const MetaType> terrain) {
     for (int x = 0; x < sizeX_; ++x) {
       const std::size_t index = CellIndex(x, y);
       nodes_.emplace_back(x, y, index < terrain.size() ? terrain[index] : MetaType::None);
+      hasSea_ = hasSea_ || nodes_.back().sea();
     }
   }
 }
@@ -230,6 +231,8 @@ std::optional<std::vector<std::string>> AStarGrid::GetConnectionPolygons(int x1,
   }
   return polygons_->ConnectionPolygons(x1, y1, x2, y2);
 }
+
+bool AStarGrid::HasSea() const { return hasSea_; }
 
 const std::uint8_t* AStarGrid::ExceptFlags() const {
   return exceptList_.empty() ? nullptr : exceptList_.data();

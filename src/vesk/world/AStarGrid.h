@@ -85,6 +85,8 @@ class AStarGrid {
   // For the search, which reads these once and then works on cell indices.
   bool Owns(const Node* node) const;
   std::size_t IndexOf(const Node& node) const { return CellIndex(node.m_x, node.m_y); }
+  // Whether a node was sea at construction; nodes only ever leave the sea.
+  bool HasSea() const;
   // One flag per cell, or null while no cell was ever excluded.
   const std::uint8_t* ExceptFlags() const;
   // One slot per cell, or null while no estimate was ever recorded.
@@ -119,6 +121,7 @@ class AStarGrid {
   int sizeY_;
   int flipY_;
   std::vector<Node> nodes_;
+  bool hasSea_ = false;
   bool boatVisible_ = false;
   int boatX_ = 0;
   int boatY_ = 0;

@@ -56,20 +56,4 @@ void AStarHeap::PopTop() {
   SiftUp(keys, position, last);
 }
 
-void AStarHeap::ReplaceTop(Key key) {
-  // The new top is usually still the smallest: stop as soon as no child is
-  // smaller.
-  Key* keys = keys_.data();
-  std::size_t position = 0;
-  for (std::size_t first = 1; first < size_; first = position * kArity + 1) {
-    const std::size_t best = SmallestChild(keys, first, size_);
-    if (!(keys[best] < key)) {
-      break;
-    }
-    keys[position] = keys[best];
-    position = best;
-  }
-  keys[position] = key;
-}
-
 }  // namespace vesk

@@ -17,8 +17,6 @@ class AStarHeap {
   const Key& Top() const { return keys_[0]; }
   void Push(Key key);
   void PopTop();
-  // Same as PopTop and then Push(key), in one pass.
-  void ReplaceTop(Key key);
 
  private:
   std::vector<Key> keys_;  // [0, size_) is the heap

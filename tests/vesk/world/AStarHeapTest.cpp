@@ -11,7 +11,7 @@ namespace {
 
 using Key = AStarHeap::Key;
 
-TEST(AStarHeapTest, PopsAndReplacesInKeyOrder) {
+TEST(AStarHeapTest, PopsInKeyOrder) {
   AStarHeap heap;
   std::multiset<Key> model;
   std::mt19937 random(5);
@@ -21,11 +21,6 @@ TEST(AStarHeapTest, PopsAndReplacesInKeyOrder) {
     const int roll = value(random);
     if (roll < 10 || model.empty()) {
       heap.Push(key);
-      model.insert(key);
-    } else if (roll < 30) {
-      ASSERT_EQ(heap.Top(), *model.begin());
-      heap.ReplaceTop(key);
-      model.erase(model.begin());
       model.insert(key);
     } else {
       ASSERT_EQ(heap.Top(), *model.begin());
