@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "support/TempDir.h"
 #include "vesk/net/http/HttpDownLoad.h"
 

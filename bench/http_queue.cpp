@@ -12,8 +12,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/base/Application.h"
-#include "engine/base/Console.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Console.h"
 #include "engine/web/TestHttpServer.h"
 #include "support/TempDir.h"
 #include "vesk/io/GameUtil.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Application.h"
-#include "engine/base/Clock.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Clock.h"
 #include "support/TempDir.h"
 #include "vesk/support/LogTimeFormat.h"
 #include "vesk/support/LoggerHelper.h"

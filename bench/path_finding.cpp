@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "vesk/world/AStar.h"
 #include "vesk/world/DungeonGenerator.h"
 #include "vesk/world/ReferenceAStar.h"

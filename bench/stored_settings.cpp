@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/base/StoredSettings.h"
+#include "engine/storage/StoredSettings.h"
 #include "support/TempDir.h"
 
 namespace {

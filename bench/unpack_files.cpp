@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "support/TempDir.h"
 #include "vesk/io/FileUtil.h"
 

@@ -3,7 +3,7 @@
 // default 50 rooms. Every map is drawn from its own seed.
 #include <benchmark/benchmark.h>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Player.h"
 #include "vesk/world/DungeonGenerator.h"
 #include "vesk/world/RandomDungenon.h"

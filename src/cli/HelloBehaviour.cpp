@@ -1,7 +1,7 @@
 #include "cli/HelloBehaviour.h"
 
-#include "engine/base/Console.h"
-#include "engine/base/Formatter.h"
+#include "engine/core/Console.h"
+#include "engine/core/Formatter.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/WaitForSeconds.h"

@@ -21,7 +21,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/base/Text.h"
+#include "engine/core/Text.h"
 #include "vesk/io/SafeRelativePath.h"
 
 namespace vesk::cli {

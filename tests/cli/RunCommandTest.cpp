@@ -4,8 +4,8 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RunCommand.h"
-#include "engine/base/Application.h"
-#include "engine/base/Console.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Console.h"
 #include "support/TempDir.h"
 
 namespace vesk::cli {

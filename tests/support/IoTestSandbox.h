@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/base/Application.h"
-#include "engine/base/BuildSettings.h"
-#include "engine/base/StoredSettings.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/storage/StoredSettings.h"
 #include "support/TempDir.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/MobileUtil.h"

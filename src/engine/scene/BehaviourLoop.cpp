@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/SceneManager.h"

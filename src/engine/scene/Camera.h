@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/base/Math.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {

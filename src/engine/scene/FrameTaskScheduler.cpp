@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/Time.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/RectTransform.h"
 
-#include "engine/base/Screen.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 

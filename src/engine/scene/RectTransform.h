@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/base/Math.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "engine/scene/BehaviourLoop.h"
 #include "engine/scene/FrameTaskScheduler.h"
 #include "engine/scene/Scene.h"

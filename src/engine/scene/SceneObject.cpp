@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/Scene.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/base/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "engine/base/Text.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 

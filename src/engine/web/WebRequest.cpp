@@ -4,7 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "engine/base/ApplicationPackage.h"
+#include "engine/platform/ApplicationPackage.h"
 #include "engine/web/WebTransfer.h"
 #include "engine/web/WebTransferLoop.h"
 

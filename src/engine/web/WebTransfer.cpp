@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "engine/base/Text.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/base/Application.h"
+#include "engine/platform/Application.h"
 #include "vesk/io/FolderCompressor.h"
 #include "vesk/io/ZipExtractor.h"
 #include "vesk/support/Log.h"

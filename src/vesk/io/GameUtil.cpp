@@ -11,10 +11,10 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "engine/base/Application.h"
-#include "engine/base/BuildSettings.h"
-#include "engine/base/Screen.h"
-#include "engine/base/StoredSettings.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
@@ -22,6 +22,7 @@
 #include "engine/scene/Transform.h"
 #include "vesk/io/MobileUtil.h"
 #include "vesk/startup/CurrentBundleVersion.h"
+#include "vesk/startup/DebugMode.h"
 #include "vesk/startup/GameConfig.h"
 #include "vesk/support/Base64.h"
 
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kNotRead = -1;
 
-std::atomic<int> m_debug{kNotRead};
 std::atomic<int> m_downBaseRes{kNotRead};
 std::atomic<bool> isNewVersionFlag{true};
 std::atomic<bool> isExportUpdateResFlag{false};
@@ -45,19 +45,9 @@ int LayerBit(std::int32_t layer) { return static_cast<int>(1u << (layer & 31)); 
 
 }  // namespace
 
-bool GameUtil::isDebug() {
-  int debug = m_debug.load();
-  if (debug == kNotRead) {
-    debug = engine::StoredSettings::GetInt(localDebugKey, 0);
-    m_debug.store(debug);
-  }
-  return debug == 1;
-}
+bool GameUtil::isDebug() { return DebugMode::IsOn(); }
 
-void GameUtil::setIsDebug(bool value) {
-  engine::StoredSettings::SetInt(localDebugKey, value ? 1 : 0);
-  m_debug.store(value ? 1 : 0);
-}
+void GameUtil::setIsDebug(bool value) { DebugMode::Set(value); }
 
 bool GameUtil::isDownBaseRes() {
   int stored = m_downBaseRes.load();
@@ -296,7 +286,7 @@ std::string GameUtil::Base64Decode(std::string_view message) {
 }
 
 void GameUtil::ResetCache() {
-  m_debug.store(kNotRead);
+  DebugMode::ResetCache();
   m_downBaseRes.store(kNotRead);
   isNewVersionFlag.store(true);
   isExportUpdateResFlag.store(false);

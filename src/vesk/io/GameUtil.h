@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vesk/startup/DebugMode.h"
+
 namespace engine {
 class Camera;
 class Component;
@@ -24,7 +26,7 @@ namespace vesk {
 // property and write through "set" + that name.
 class GameUtil {
  public:
-  static constexpr std::string_view localDebugKey = "veskdebug_local";
+  static constexpr std::string_view localDebugKey = DebugMode::StoredKey;
   static constexpr std::string_view downBaseResKey = "is_DownBaseRes";
   static constexpr std::string_view localPlatformKey = "vesk_local_platform";
   // Build setting holding the 6-character asset-bundle key.

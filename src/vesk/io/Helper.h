@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Console.h"
-#include "engine/base/Formatter.h"
+#include "engine/core/Console.h"
+#include "engine/core/Formatter.h"
 
 namespace vesk {
 

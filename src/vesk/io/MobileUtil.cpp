@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/base/AndroidJavaBridge.h"
-#include "engine/base/Application.h"
-#include "engine/base/Formatter.h"
-#include "engine/base/Screen.h"
-#include "engine/base/SystemInfo.h"
+#include "engine/platform/AndroidJavaBridge.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Formatter.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SystemInfo.h"
 #include "vesk/support/Log.h"
 
 namespace vesk {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/JavaValue.h"
+#include "engine/platform/JavaValue.h"
 
 namespace vesk {
 

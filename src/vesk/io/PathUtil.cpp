@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/base/Application.h"
-#include "engine/base/ApplicationPackage.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationPackage.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/startup/CurrentBundleVersion.h"
+#include "vesk/startup/DebugMode.h"
 #include "vesk/startup/GameConfig.h"
 #include "vesk/ui/AbLanguageManager.h"
 
@@ -44,9 +45,7 @@ std::string RemoveDots(std::string_view text) {
 
 }  // namespace
 
-std::string PathUtil::GetPlatformFolderForAssetBundles() {
-  return GameUtil::isDebug() ? "debug/" + std::string(Platform) : std::string(Platform);
-}
+std::string PathUtil::GetPlatformFolderForAssetBundles() { return DebugMode::PlatformFolder(); }
 
 std::string PathUtil::AssetLocalPath() {
   const std::string& folder = engine::Application::PersistentDataPath();

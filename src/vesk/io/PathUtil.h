@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "vesk/startup/DebugMode.h"
+
 namespace vesk {
 
 // Where every file of the client lives and how a resource name becomes a
@@ -10,7 +12,7 @@ namespace vesk {
 // and release files never mix.
 class PathUtil {
  public:
-  static constexpr std::string_view Platform = "Android";
+  static constexpr std::string_view Platform = DebugMode::Platform;
 
   static std::string GetPlatformFolderForAssetBundles();
   static std::string AssetLocalPath();

@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "engine/base/BuildSettings.h"
-#include "engine/base/Console.h"
-#include "engine/base/Formatter.h"
-#include "engine/base/Text.h"
-#include "vesk/io/PathUtil.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/core/Console.h"
+#include "engine/core/Formatter.h"
+#include "engine/core/Text.h"
 #include "vesk/startup/CurrentBundleVersion.h"
+#include "vesk/startup/DebugMode.h"
 
 namespace vesk {
 namespace {
@@ -52,7 +52,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 std::string VersionKey(std::string_view suffix) {
-  return PathUtil::GetPlatformFolderForAssetBundles() +
+  return DebugMode::PlatformFolder() +
          std::to_string(CurrentBundleVersion::versionCode) + std::string(suffix);
 }
 

@@ -1,7 +1,7 @@
 #include "vesk/support/Log.h"
 
-#include "engine/base/Console.h"
-#include "engine/base/StoredSettings.h"
+#include "engine/core/Console.h"
+#include "engine/storage/StoredSettings.h"
 
 namespace vesk {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/Formatter.h"
+#include "engine/core/Formatter.h"
 
 namespace vesk {
 

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include "engine/base/Application.h"
-#include "engine/base/Clock.h"
-#include "engine/base/Console.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Console.h"
 #include "vesk/support/LogTimeFormat.h"
 
 namespace vesk {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "engine/base/Clock.h"
+#include "engine/core/Clock.h"
 #include "vesk/support/LogTimeFormat.h"
 #include "vesk/support/LogWriter.h"
 

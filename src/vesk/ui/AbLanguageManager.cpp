@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/base/Application.h"
-#include "engine/base/StoredSettings.h"
+#include "engine/platform/Application.h"
+#include "engine/storage/StoredSettings.h"
 
 namespace vesk {
 namespace {

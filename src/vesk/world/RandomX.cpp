@@ -1,6 +1,6 @@
 #include "vesk/world/RandomX.h"
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 
 namespace vesk {
 

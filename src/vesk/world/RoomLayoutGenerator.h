@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/Math.h"
+#include "engine/core/Math.h"
 #include "vesk/world/Grid.h"
 
 namespace vesk {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/base/Math.h"
+#include "engine/core/Math.h"
 
 namespace vesk {
 

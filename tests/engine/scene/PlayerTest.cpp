@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "SceneTestSupport.h"
-#include "engine/base/Application.h"
-#include "engine/base/Clock.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Clock.h"
 
 namespace scenetest {
 namespace {

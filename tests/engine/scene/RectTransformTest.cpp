@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
-#include "engine/base/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/RectTransform.h"
 
 namespace scenetest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Player.h"

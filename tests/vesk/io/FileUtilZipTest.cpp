@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/FileUtil.h"
 #include "vesk/io/ZipTestFixtures.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"

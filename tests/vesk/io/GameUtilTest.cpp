@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Application.h"
-#include "engine/base/BuildSettings.h"
-#include "engine/base/StoredSettings.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/storage/StoredSettings.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/startup/GameConfig.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "vesk/io/Helper.h"
 
 namespace vesk {

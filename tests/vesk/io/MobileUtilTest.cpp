@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/AndroidJavaBridge.h"
-#include "engine/base/Application.h"
-#include "engine/base/Console.h"
-#include "engine/base/Screen.h"
-#include "engine/base/SystemInfo.h"
+#include "engine/platform/AndroidJavaBridge.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Console.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SystemInfo.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/MobileUtil.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Application.h"
+#include "engine/platform/Application.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/PathUtil.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "support/TempDir.h"
 #include "vesk/io/ZipHelper.h"
 #include "vesk/io/ZipReader.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/BuildSettings.h"
-#include "engine/base/Console.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/core/Console.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/startup/AssetConfig.h"

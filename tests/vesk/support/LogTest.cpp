@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/base/Application.h"
-#include "engine/base/Console.h"
-#include "engine/base/StoredSettings.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Console.h"
+#include "engine/storage/StoredSettings.h"
 #include "support/TempDir.h"
 #include "vesk/support/Log.h"
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Application.h"
-#include "engine/base/Clock.h"
-#include "engine/base/Console.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Console.h"
 #include "support/TempDir.h"
 #include "vesk/support/LocalTime.h"
 #include "vesk/support/LoggerHelper.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Application.h"
-#include "engine/base/StoredSettings.h"
+#include "engine/platform/Application.h"
+#include "engine/storage/StoredSettings.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/ui/AbLanguageManager.h"
 

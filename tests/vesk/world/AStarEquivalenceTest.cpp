@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "vesk/world/AStar.h"
 #include "vesk/world/DungeonGenerator.h"
 #include "vesk/world/ReferenceAStar.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "vesk/world/DungenonGrid.h"
 #include "vesk/world/DungeonGenerator.h"
 #include "vesk/world/ExpectError.h"

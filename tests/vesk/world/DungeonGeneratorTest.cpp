@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "vesk/world/DungeonGenerator.h"
 
 namespace vesk {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "vesk/world/HPVectorContainer.h"
 
 namespace vesk {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "vesk/world/Direction.h"
 #include "vesk/world/ExpectError.h"
 #include "vesk/world/RandomLevelGenerator.h"

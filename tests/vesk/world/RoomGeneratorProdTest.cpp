@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/Random.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"

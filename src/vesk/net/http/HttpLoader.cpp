@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/base/Clock.h"
-#include "engine/base/Formatter.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Formatter.h"
 #include "engine/web/HttpClient.h"
-#include "engine/web/ThreadPool.h"
+#include "engine/core/ThreadPool.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/SafeRelativePath.h"
 #include "vesk/net/http/HttpTaskTransfer.h"

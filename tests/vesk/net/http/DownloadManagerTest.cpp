@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Console.h"
+#include "engine/core/Console.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"

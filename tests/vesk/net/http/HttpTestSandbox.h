@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/Application.h"
-#include "engine/base/Console.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Console.h"
 #include "engine/web/TestHttpServer.h"
 #include "support/TempDir.h"
 #include "vesk/io/GameUtil.h"

@@ -1,0 +1,90 @@
+#include "engine/platform/BuildSettings.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/Console.h"
+#include "engine/core/Text.h"
+
+namespace engine {
+namespace {
+
+// Read at start on the main thread, but workers may look up endpoints.
+struct SettingsState {
+  std::mutex mutex;
+  std::map<std::string, std::string, std::less<>> values;
+};
+
+SettingsState& State() {
+  static SettingsState state;
+  return state;
+}
+
+// Editors on some systems start UTF-8 files with one.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::map<std::string, std::string, std::less<>> Parse(std::istream& in) {
+  std::map<std::string, std::string, std::less<>> values;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::string_view text = Text::Trim(line);
+    if (number == 1 && text.starts_with(kByteOrderMark)) {
+      text = Text::Trim(text.substr(kByteOrderMark.size()));
+    }
+    if (text.empty() || text.front() == '#') {
+      continue;
+    }
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos) {
+      Console::Warning("build settings: line " + std::to_string(number) + " ignored");
+      continue;
+    }
+    values.insert_or_assign(std::string(Text::Trim(text.substr(0, equals))),
+                            std::string(Text::Trim(text.substr(equals + 1))));
+  }
+  return values;
+}
+
+}  // namespace
+
+void BuildSettings::Load(const std::filesystem::path& file) {
+  std::map<std::string, std::string, std::less<>> values;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !std::filesystem::is_regular_file(file, error)) {
+      throw std::runtime_error("build settings: cannot read " + file.string());
+    }
+    values = Parse(in);
+    if (in.bad()) {
+      throw std::runtime_error("build settings: cannot read " + file.string());
+    }
+  }
+  SettingsState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.values = std::move(values);
+}
+
+std::string BuildSettings::Get(std::string_view key, std::string_view defaultValue) {
+  SettingsState& state = State();
+  std::lock_guard lock(state.mutex);
+  const auto found = state.values.find(key);
+  return found != state.values.end() ? found->second : std::string(defaultValue);
+}
+
+void BuildSettings::Set(std::string_view key, std::string_view value) {
+  SettingsState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.values.insert_or_assign(std::string(key), std::string(value));
+}
+
+void BuildSettings::Clear() {
+  SettingsState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.values.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Screen size, safe area and sleep control, set by the host.
+class Screen {
+ public:
+  static constexpr int NeverSleep = -1;
+  static constexpr int SystemSetting = -2;
+
+  static int Width();
+  static int Height();
+  static void SetSize(int width, int height);  // also resets the safe area to the full screen
+  static Rect SafeArea();
+  static void SetSafeArea(Rect area);
+  static int SleepTimeout();
+  static void SetSleepTimeout(int timeout);
+
+  static void Reset();
+};
+
+}  // namespace engine
