@@ -99,7 +99,7 @@ bool HttpDownLoad::Complete(const std::string& url, const std::filesystem::path&
     return true;
   }
   try {
-    HttpPartFile part(target, HttpPartFile::Start::Resume);
+    PartFile part(target, PartFile::Start::Resume);
     if (part.Size() > probe.length || ReadValidator(target) != probe.validator) {
       // Bytes of another file, or of another version of it, are never completed.
       part.Restart();
@@ -125,7 +125,7 @@ bool HttpDownLoad::Complete(const std::string& url, const std::filesystem::path&
   }
 }
 
-bool HttpDownLoad::Transfer(const std::string& url, HttpPartFile& part,
+bool HttpDownLoad::Transfer(const std::string& url, PartFile& part,
                             const std::filesystem::path& target, const std::string& validator,
                             const Callback& callBack, const engine::HttpTimeouts& timeouts) {
   engine::HttpRequest request;
@@ -175,7 +175,7 @@ bool HttpDownLoad::Transfer(const std::string& url, HttpPartFile& part,
 }
 
 // Writes at most up to the server's length; false once that is reached.
-bool HttpDownLoad::WritePiece(std::string_view piece, HttpPartFile& part) {
+bool HttpDownLoad::WritePiece(std::string_view piece, PartFile& part) {
   auto total = totalLength.load();
   piece = piece.substr(0, static_cast<std::size_t>(std::max<std::int64_t>(total - part.Size(), 0)));
   part.Write(piece);
@@ -222,7 +222,7 @@ std::string HttpDownLoad::ValidatorOf(const engine::HttpResponseHead& head) {
 }
 
 std::filesystem::path HttpDownLoad::ValidatorFileOf(const std::filesystem::path& target) {
-  auto file = HttpPartFile::PathFor(target);
+  auto file = PartFile::PathFor(target);
   file += ".validator";
   return file;
 }

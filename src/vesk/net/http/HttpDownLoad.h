@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/web/HttpClient.h"
-#include "vesk/net/http/HttpPartFile.h"
+#include "vesk/io/PartFile.h"
 
 namespace vesk {
 
@@ -63,10 +63,10 @@ class HttpDownLoad {
   bool Complete(const std::string& url, const std::filesystem::path& target, const Probe& probe,
                 const Callback& callBack, const engine::HttpTimeouts& timeouts);
   // Fills the part file up to totalLength; false after a web failure.
-  bool Transfer(const std::string& url, HttpPartFile& part, const std::filesystem::path& target,
+  bool Transfer(const std::string& url, PartFile& part, const std::filesystem::path& target,
                 const std::string& validator, const Callback& callBack,
                 const engine::HttpTimeouts& timeouts);
-  bool WritePiece(std::string_view piece, HttpPartFile& part);
+  bool WritePiece(std::string_view piece, PartFile& part);
   static Probe Head(const std::string& url, const engine::HttpTimeouts& timeouts);
   static std::string ValidatorOf(const engine::HttpResponseHead& head);
   static std::filesystem::path ValidatorFileOf(const std::filesystem::path& target);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "vesk/net/http/HttpLoader.h"
-#include "vesk/net/http/HttpPartFile.h"
+#include "vesk/io/PartFile.h"
 
 namespace engine {
 class HttpClient;
@@ -53,7 +53,7 @@ class HttpTaskTransfer {
   const HttpLoadEvent& onCallback_;
   const std::atomic<bool>& shouldStop_;
   std::filesystem::path target_;
-  std::optional<HttpPartFile> part_;
+  std::optional<PartFile> part_;
   std::int64_t received_ = 0;
   std::int64_t sinceReport_ = 0;
   std::int64_t contentLength_ = -1;

@@ -1,6 +1,7 @@
-#include "vesk/net/http/HttpPartFile.h"
+#include "vesk/io/PartFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,19 +16,45 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
-std::filesystem::path HttpPartFile::PathFor(const std::filesystem::path& target) {
+// A fresh part replaces whatever stands at its path (a planted link is
+// removed, never followed) and is created exclusively, so nobody else's file
+// is written through it.
+int PartFile::OpenExclusive(const std::filesystem::path& path) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    Fail(path, "Cannot replace");
+  }
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Fail(path, "Cannot open");
+  }
+  return fd;
+}
+
+// A resumed part must be a regular file of its own: a link or anything else
+// standing there is refused.
+int PartFile::OpenExisting(const std::filesystem::path& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Fail(path, "Cannot open");
+  }
+  struct stat facts {};
+  if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    Fail(path, "Not a regular file:");
+  }
+  return fd;
+}
+
+std::filesystem::path PartFile::PathFor(const std::filesystem::path& target) {
   auto part = target;
   part += ".part";
   return part;
 }
 
-HttpPartFile::HttpPartFile(std::filesystem::path target, Start start)
+PartFile::PartFile(std::filesystem::path target, Start start)
     : target_(std::move(target)), part_(PathFor(target_)), start_(start) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (start == Start::Fresh ? O_TRUNC : O_APPEND);
-  fd_ = open(part_.c_str(), flags, 0644);
-  if (fd_ < 0) {
-    Fail("Cannot open");
-  }
+  fd_ = start == Start::Fresh ? OpenExclusive(part_) : OpenExisting(part_);
   if (start == Start::Resume) {
     auto end = lseek(fd_, 0, SEEK_END);
     size_ = end < 0 ? 0 : end;
@@ -35,7 +62,7 @@ HttpPartFile::HttpPartFile(std::filesystem::path target, Start start)
   buffer_.reserve(kBufferSize);
 }
 
-HttpPartFile::~HttpPartFile() {
+PartFile::~PartFile() {
   if (fd_ < 0) {
     return;
   }
@@ -50,15 +77,15 @@ HttpPartFile::~HttpPartFile() {
   }
 }
 
-void HttpPartFile::Restart() {
+void PartFile::Restart() {
   buffer_.clear();
   if (ftruncate(fd_, 0) != 0) {
-    Fail("Cannot empty");
+    Fail(part_, "Cannot empty");
   }
   size_ = 0;
 }
 
-void HttpPartFile::Write(std::string_view data) {
+void PartFile::Write(std::string_view data) {
   if (buffer_.size() + data.size() > kBufferSize) {
     Flush();
   }
@@ -71,13 +98,13 @@ void HttpPartFile::Write(std::string_view data) {
   size_ += static_cast<std::int64_t>(data.size());
 }
 
-void HttpPartFile::Flush() {
+void PartFile::Flush() {
   if (!WriteBuffer()) {
-    Fail("Cannot write");
+    Fail(part_, "Cannot write");
   }
 }
 
-bool HttpPartFile::WriteBuffer() {
+bool PartFile::WriteBuffer() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
     auto written = write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -90,15 +117,15 @@ bool HttpPartFile::WriteBuffer() {
   return true;
 }
 
-void HttpPartFile::Close() {
+void PartFile::Close() {
   int closed = close(fd_);
   fd_ = -1;
   if (closed != 0) {
-    Fail("Cannot write");
+    Fail(part_, "Cannot write");
   }
 }
 
-void HttpPartFile::Commit() {
+void PartFile::Commit() {
   std::error_code error;
   try {
     Flush();
@@ -120,8 +147,8 @@ void HttpPartFile::Commit() {
   }
 }
 
-void HttpPartFile::Fail(const char* what) const {
-  throw std::system_error(errno, std::generic_category(), std::string(what) + " " + part_.string());
+void PartFile::Fail(const std::filesystem::path& path, const char* what) {
+  throw std::system_error(errno, std::generic_category(), std::string(what) + " " + path.string());
 }
 
 }  // namespace vesk

@@ -7,10 +7,12 @@
 
 namespace vesk {
 
-// The file a transfer writes into, beside its target ("<target>.part"). The
-// target is replaced only by Commit, once the transfer is complete, so a
-// failed or stopped transfer leaves the file that was there before.
-class HttpPartFile {
+// The file a transfer or an unpack writes into, beside its target
+// ("<target>.part"). The target is replaced only by Commit, once the data is
+// complete, so a failure leaves the file that was there before. The part is
+// never opened through a symbolic link: a planted link cannot redirect the
+// bytes or become the target.
+class PartFile {
  public:
   enum class Start {
     Fresh,   // starts empty; removed unless committed
@@ -20,10 +22,10 @@ class HttpPartFile {
   static std::filesystem::path PathFor(const std::filesystem::path& target);
 
   // Throws std::system_error when the file cannot be opened.
-  explicit HttpPartFile(std::filesystem::path target, Start start = Start::Fresh);
-  ~HttpPartFile();
-  HttpPartFile(const HttpPartFile&) = delete;
-  HttpPartFile& operator=(const HttpPartFile&) = delete;
+  explicit PartFile(std::filesystem::path target, Start start = Start::Fresh);
+  ~PartFile();
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
 
   std::int64_t Size() const { return size_; }
   void Restart();  // drops every byte written so far
@@ -32,10 +34,12 @@ class HttpPartFile {
   void Commit();
 
  private:
+  static int OpenExclusive(const std::filesystem::path& path);
+  static int OpenExisting(const std::filesystem::path& path);
+  [[noreturn]] static void Fail(const std::filesystem::path& path, const char* what);
   void Flush();
   bool WriteBuffer();  // false on a write error
   void Close();
-  [[noreturn]] void Fail(const char* what) const;
 
   std::filesystem::path target_;
   std::filesystem::path part_;
