@@ -59,7 +59,7 @@ endfunction()
 # sources below tests/DIR. THREADED tests also run under ThreadSanitizer.
 function(vesk_tests name dir)
   cmake_parse_arguments(T "THREADED" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -9,7 +9,7 @@
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
 #include "vesk/startup/GameConfig.h"
-#include "vesk/ui/AbLanguageManager.h"
+#include "vesk/ui/language/AbLanguageManager.h"
 
 namespace vesk {
 namespace {

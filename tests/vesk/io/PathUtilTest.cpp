@@ -11,7 +11,7 @@
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/PathUtil.h"
 #include "vesk/startup/GameConfig.h"
-#include "vesk/ui/AbLanguageManager.h"
+#include "vesk/ui/language/AbLanguageManager.h"
 
 namespace vesk {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vesk/world/AStarGrid.h"
-#include "vesk/world/ExpectError.h"
+#include "support/ExpectError.h"
 #include "vesk/world/TerrainText.h"
 
 namespace vesk {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vesk/world/AStar.h"
-#include "vesk/world/ExpectError.h"
+#include "support/ExpectError.h"
 #include "vesk/world/RegionPolygons.h"
 #include "vesk/world/TerrainText.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "vesk/world/DungenonGrid.h"
 #include "vesk/world/DungeonGenerator.h"
-#include "vesk/world/ExpectError.h"
+#include "support/ExpectError.h"
 
 namespace vesk {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vesk/world/ExpectError.h"
+#include "support/ExpectError.h"
 #include "vesk/world/Grid.h"
 
 namespace vesk {

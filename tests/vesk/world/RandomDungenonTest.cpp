@@ -10,7 +10,7 @@
 
 #include "engine/core/Random.h"
 #include "vesk/world/Direction.h"
-#include "vesk/world/ExpectError.h"
+#include "support/ExpectError.h"
 #include "vesk/world/RandomDungenon.h"
 #include "vesk/world/RandomX.h"
 #include "vesk/world/SlotChecks.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/Random.h"
 #include "vesk/world/Direction.h"
-#include "vesk/world/ExpectError.h"
+#include "support/ExpectError.h"
 #include "vesk/world/RandomLevelGenerator.h"
 #include "vesk/world/SlotChecks.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vesk/world/ExpectError.h"
+#include "support/ExpectError.h"
 #include "vesk/world/RegionPolygons.h"
 
 namespace vesk {

@@ -1,4 +1,4 @@
-#include "vesk/ui/AbLanguageManager.h"
+#include "vesk/ui/language/AbLanguageManager.h"
 
 #include <algorithm>
 

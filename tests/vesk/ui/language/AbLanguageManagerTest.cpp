@@ -7,7 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/StoredSettings.h"
 #include "support/IoTestSandbox.h"
-#include "vesk/ui/AbLanguageManager.h"
+#include "vesk/ui/language/AbLanguageManager.h"
 
 namespace vesk {
 namespace {
