@@ -18,6 +18,7 @@ struct Source {
   const std::filesystem::path& file;
   std::string bytes;
   std::istringstream stream;
+  std::ostringstream encoded;  // scratch for the record just read
 
   std::size_t Offset() { return static_cast<std::size_t>(stream.tellg()); }
   std::size_t Left() { return bytes.size() - Offset(); }
@@ -29,10 +30,13 @@ struct Source {
 }
 
 template <typename Record>
-std::string Encode(const Record& record) {
-  std::ostringstream out;
-  record.Save(&out);
-  return std::move(out).str();
+std::size_t EmptySize() {
+  static const std::size_t size = [] {
+    std::ostringstream out;
+    Record{}.Save(&out);
+    return out.view().size();
+  }();
+  return size;
 }
 
 // A record must be exactly what writing it gives: that refuses what the
@@ -46,7 +50,9 @@ Record Next(Source& source, const std::string& kind, Loader load) {
     Fail(source, "truncated " + kind, start);
   }
   auto length = source.Offset() - start;
-  if (Encode(record) != std::string_view(source.bytes).substr(start, length)) {
+  source.encoded.str({});
+  record.Save(&source.encoded);
+  if (source.encoded.view() != std::string_view(source.bytes).substr(start, length)) {
     Fail(source, "malformed " + kind, start);
   }
   return record;
@@ -61,7 +67,7 @@ std::size_t CountOf(Source& source, std::int32_t count, const std::string& kind,
     Fail(source, "negative " + kind + " count " + std::to_string(count), recordOffset);
   }
   auto left = source.Left();
-  if (static_cast<std::size_t>(count) > left / Encode(Record{}).size()) {
+  if (static_cast<std::size_t>(count) > left / EmptySize<Record>()) {
     Fail(source,
          kind + " count " + std::to_string(count) + " is more than the " + std::to_string(left) +
              " bytes left can hold",
@@ -151,7 +157,7 @@ AssetHeaderCatalogue AssetHeaderFile::LoadFile(const std::filesystem::path& file
   if (!bytes) {
     throw std::runtime_error("No asset header file at " + file.string());
   }
-  Source source{file, std::move(*bytes), {}};
+  Source source{file, std::move(*bytes), {}, {}};
   source.stream.str(source.bytes);
 
   AssetHeaderCatalogue catalogue;
