@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <istream>
+#include <ostream>
 #include <stdexcept>
 
 namespace vesk {
