@@ -16,12 +16,11 @@ namespace {
 // The bytes of one file being read, with the file's name for errors.
 struct Source {
   const std::filesystem::path& file;
-  std::string bytes;
   std::istringstream stream;
   std::ostringstream encoded;  // scratch for the record just read
 
   std::size_t Offset() { return static_cast<std::size_t>(stream.tellg()); }
-  std::size_t Left() { return bytes.size() - Offset(); }
+  std::size_t Left() { return stream.view().size() - Offset(); }
 };
 
 [[noreturn]] void Fail(const Source& source, const std::string& what, std::size_t offset) {
@@ -52,7 +51,7 @@ Record Next(Source& source, const std::string& kind, Loader load) {
   auto length = source.Offset() - start;
   source.encoded.str({});
   record.Save(&source.encoded);
-  if (source.encoded.view() != std::string_view(source.bytes).substr(start, length)) {
+  if (source.encoded.view() != source.stream.view().substr(start, length)) {
     Fail(source, "malformed " + kind, start);
   }
   return record;
@@ -157,8 +156,7 @@ AssetHeaderCatalogue AssetHeaderFile::LoadFile(const std::filesystem::path& file
   if (!bytes) {
     throw std::runtime_error("No asset header file at " + file.string());
   }
-  Source source{file, std::move(*bytes), {}, {}};
-  source.stream.str(source.bytes);
+  Source source{file, std::istringstream(std::move(*bytes)), {}};
 
   AssetHeaderCatalogue catalogue;
   catalogue.header = Next<FileHeader>(source, "file header", LoadFileHeader);
