@@ -185,12 +185,32 @@ TEST_F(ServeCommandTest, ServesFilesBelowItsFolder) {
 }
 
 TEST_F(ServeCommandTest, PathsLeadingOutOfTheFolderAreRefused) {
+  std::filesystem::create_symlink(dir.Path() / "secret.txt", dir.Path() / "site/link.txt");
+  std::filesystem::create_directories(dir.Path() / "site/linked");
+  std::filesystem::create_symlink("../../secret.txt", dir.Path() / "site/linked/index.html");
   std::vector<std::string> hostile = {
-      "/../secret.txt",     "/sub/../../secret.txt",
-      "/%2e%2e/secret.txt", "/sub/..%2f..%2fsecret.txt",
-      "/..%5csecret.txt",   "/escape/secret.txt",
-      "/a.txt%00.png",      "secret.txt",
+      "/../secret.txt",
+      "/sub/../../secret.txt",
+      "/%2e%2e/secret.txt",
+      "/sub/..%2f..%2fsecret.txt",
+      "/..%5csecret.txt",
+      "/escape/secret.txt",
+      "/a.txt%00.png",
+      "secret.txt",
       "//etc/passwd",
+      "/%2E%2E/secret.txt",
+      "/.%2e/secret.txt",
+      "/..\\secret.txt",
+      "/sub\\..\\..\\secret.txt",
+      "/%2fetc/passwd",
+      "/%2Fetc%2Fpasswd",
+      "/C:/secret.txt",
+      "/c:%5csecret.txt",
+      "/link.txt",
+      "/linked/",
+      "/linked/index.html",
+      "/%252e%252e/secret.txt",
+      "/sub/%2e%2e/%2e%2e/secret.txt",
   };
   for (const auto& target : hostile) {
     SCOPED_TRACE(target);
@@ -198,6 +218,24 @@ TEST_F(ServeCommandTest, PathsLeadingOutOfTheFolderAreRefused) {
     EXPECT_EQ(StatusLine(answer), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(answer.find("outside the served folder"), std::string::npos);
   }
+}
+
+// True when a connection to address:port is accepted.
+bool CanConnect(const char* address, int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  inet_pton(AF_INET, address, &to.sin_addr);
+  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  close(fd);
+  return connected;
+}
+
+TEST_F(ServeCommandTest, ListensOnTheLoopbackAddressOnlyByDefault) {
+  EXPECT_TRUE(CanConnect("127.0.0.1", Port()));
+  // Another loopback address reaches any server bound to all addresses.
+  EXPECT_FALSE(CanConnect("127.0.0.2", Port()));
 }
 
 TEST_F(ServeCommandTest, AnswersHeadAndByteRanges) {
