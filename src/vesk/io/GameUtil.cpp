@@ -11,15 +11,16 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/FileIo.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Screen.h"
-#include "engine/storage/StoredSettings.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/storage/StoredSettings.h"
 #include "vesk/io/MobileUtil.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
@@ -124,14 +125,12 @@ std::string GameUtil::DataPath() {
 
 std::optional<std::string> GameUtil::ReadFile(std::string_view fileName) {
   const std::filesystem::path file = DataPath() + std::string(fileName);
-  if (!std::filesystem::is_regular_file(file)) {
-    return std::nullopt;
+  try {
+    return engine::FileIo::ReadText(file);
+  } catch (const std::system_error& error) {
+    const bool readFailed = std::string_view(error.what()).starts_with("Cannot read");
+    throw std::runtime_error((readFailed ? "Cannot read " : "Cannot open ") + file.string());
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    throw std::runtime_error("Cannot open " + file.string());
-  }
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void GameUtil::WriteStringFile(std::string_view relaPath, std::string_view content) {

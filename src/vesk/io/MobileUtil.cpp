@@ -9,9 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/FileIo.h"
+#include "engine/core/Formatter.h"
 #include "engine/platform/AndroidJavaBridge.h"
 #include "engine/platform/Application.h"
-#include "engine/core/Formatter.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
 #include "vesk/support/Log.h"
@@ -146,14 +147,13 @@ void MobileUtil::EnsureFolder(std::string_view path) {
 
 std::optional<std::vector<std::uint8_t>> MobileUtil::ReadFile(std::string_view fileName) {
   const fs::path file(fileName);
-  if (!fs::is_regular_file(file)) {
-    return std::nullopt;
+  try {
+    return engine::FileIo::ReadBytes(file);
+  } catch (const std::system_error& error) {
+    const bool readFailed = std::string_view(error.what()).starts_with("Cannot read");
+    throw fs::filesystem_error(readFailed ? "Cannot read" : "Cannot open for reading", file,
+                               error.code());
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    ThrowFileError("Cannot open for reading", file);
-  }
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::int32_t MobileUtil::GetAllFileSize(std::string_view path) {
