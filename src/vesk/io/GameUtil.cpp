@@ -32,14 +32,14 @@ namespace {
 
 constexpr int kNotRead = -1;
 
-std::atomic<int> m_downBaseRes{kNotRead};
+std::atomic<int> storedDownBaseRes{kNotRead};
 std::atomic<bool> isNewVersionFlag{true};
 std::atomic<bool> isExportUpdateResFlag{false};
 std::atomic<bool> isAliasFlag{false};
 
 // DataPath is also read by the HTTP worker.
 std::mutex dataPathMutex;
-std::string _dataPath;
+std::string cachedDataPath;
 
 // The camera mask bit of a layer; shift counts wrap at 32 like the engine's.
 int LayerBit(std::int32_t layer) { return static_cast<int>(1u << (layer & 31)); }
@@ -51,10 +51,10 @@ bool GameUtil::isDebug() { return DebugMode::IsOn(); }
 void GameUtil::setIsDebug(bool value) { DebugMode::Set(value); }
 
 bool GameUtil::isDownBaseRes() {
-  int stored = m_downBaseRes.load();
+  int stored = storedDownBaseRes.load();
   if (stored == kNotRead) {
     stored = engine::StoredSettings::GetInt(downBaseResKey, 0);
-    m_downBaseRes.store(stored);
+    storedDownBaseRes.store(stored);
   }
   return stored == CurrentBundleVersion::versionCode;
 }
@@ -62,7 +62,7 @@ bool GameUtil::isDownBaseRes() {
 void GameUtil::setIsDownBaseRes(bool value) {
   const int stored = value ? CurrentBundleVersion::versionCode : 0;
   engine::StoredSettings::SetInt(downBaseResKey, stored);
-  m_downBaseRes.store(stored);
+  storedDownBaseRes.store(stored);
 }
 
 bool GameUtil::isNeedBaseRes() { return GameConfig::localConfig().isBaseUpdate(); }
@@ -117,10 +117,10 @@ std::string GameUtil::StreamingAssets() {
 
 std::string GameUtil::DataPath() {
   std::lock_guard lock(dataPathMutex);
-  if (_dataPath.empty()) {
-    _dataPath = engine::Application::PersistentDataPath() + "/";
+  if (cachedDataPath.empty()) {
+    cachedDataPath = engine::Application::PersistentDataPath() + "/";
   }
-  return _dataPath;
+  return cachedDataPath;
 }
 
 std::optional<std::string> GameUtil::ReadFile(std::string_view fileName) {
@@ -286,12 +286,12 @@ std::string GameUtil::Base64Decode(std::string_view message) {
 
 void GameUtil::ResetCache() {
   DebugMode::ResetCache();
-  m_downBaseRes.store(kNotRead);
+  storedDownBaseRes.store(kNotRead);
   isNewVersionFlag.store(true);
   isExportUpdateResFlag.store(false);
   isAliasFlag.store(false);
   std::lock_guard lock(dataPathMutex);
-  _dataPath.clear();
+  cachedDataPath.clear();
 }
 
 }  // namespace vesk

@@ -24,10 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kAssets = "Assets";
 
-std::string _dataPath;
-std::optional<std::string> _streamingassets;
-std::string s_myName;
-MobileUtil::ESceneState _sceneSate = MobileUtil::eSceneIdle;
+std::string cachedDataPath;
+std::optional<std::string> cachedStreamingAssets;
+std::string myName;
+MobileUtil::ESceneState sceneState = MobileUtil::eSceneIdle;
 
 std::string ReadOnlyFolderFor(std::string_view name) {
   std::string folder = engine::Application::StreamingAssetsPath() + "/";
@@ -85,26 +85,26 @@ std::string Hex(std::span<const unsigned char> bytes) {
 }  // namespace
 
 std::string MobileUtil::DataPath() {
-  if (_dataPath.empty()) {
-    _dataPath = engine::Application::PersistentDataPath() + "/Data/";
+  if (cachedDataPath.empty()) {
+    cachedDataPath = engine::Application::PersistentDataPath() + "/Data/";
   }
-  return _dataPath;
+  return cachedDataPath;
 }
 
-void MobileUtil::setDataPath(std::string_view path) { _dataPath = path; }
+void MobileUtil::setDataPath(std::string_view path) { cachedDataPath = path; }
 
-std::string MobileUtil::MyName() { return s_myName; }
+std::string MobileUtil::MyName() { return myName; }
 
 void MobileUtil::setMyName(std::string_view name) {
-  s_myName = name;
-  _streamingassets = ReadOnlyFolderFor(name);
+  myName = name;
+  cachedStreamingAssets = ReadOnlyFolderFor(name);
 }
 
 std::string MobileUtil::StreamingAssets() {
-  if (!_streamingassets) {
-    _streamingassets = ReadOnlyFolderFor(s_myName);
+  if (!cachedStreamingAssets) {
+    cachedStreamingAssets = ReadOnlyFolderFor(myName);
   }
-  return *_streamingassets;
+  return *cachedStreamingAssets;
 }
 
 std::string MobileUtil::GetAssetPath(std::string_view path) {
@@ -116,9 +116,9 @@ std::string MobileUtil::GetSubAssetPath(std::string_view path) {
   return rest >= path.size() ? std::string() : std::string(path.substr(rest));
 }
 
-MobileUtil::ESceneState MobileUtil::SceneSate() { return _sceneSate; }
+MobileUtil::ESceneState MobileUtil::SceneSate() { return sceneState; }
 
-void MobileUtil::setSceneSate(ESceneState state) { _sceneSate = state; }
+void MobileUtil::setSceneSate(ESceneState state) { sceneState = state; }
 
 bool MobileUtil::NetAvailable() {
   return engine::Application::InternetReachability() != engine::NetworkReachability::NotReachable;
@@ -305,10 +305,10 @@ std::shared_ptr<engine::JavaObject> MobileUtil::GetCurrentActivity() {
 }
 
 void MobileUtil::ResetCache() {
-  _dataPath.clear();
-  _streamingassets.reset();
-  s_myName.clear();
-  _sceneSate = eSceneIdle;
+  cachedDataPath.clear();
+  cachedStreamingAssets.reset();
+  myName.clear();
+  sceneState = eSceneIdle;
 }
 
 }  // namespace vesk
