@@ -20,6 +20,7 @@
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -34,6 +35,9 @@ constexpr std::size_t kMaxHeadSize = 16 * 1024;
 constexpr std::size_t kSendChunk = 64 * 1024;
 constexpr int kPollSliceMs = 200;
 constexpr auto kIdleLimit = std::chrono::seconds(5);
+constexpr std::string_view kBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 5\r\n"
+    "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\nbusy\n";
 
 // None for a broken escape or an encoded NUL.
 std::optional<std::string> PercentDecode(const std::string& text) {
@@ -353,9 +357,6 @@ bool ServeCommand::Admit(int connection) {
 // Answered without waiting for the request: the short text fits the socket's
 // buffer, and the accepting thread must never block on one client.
 void ServeCommand::Refuse(int connection) {
-  static const std::string kBusy =
-      "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 5\r\n"
-      "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\nbusy\n";
   [[maybe_unused]] auto sent =
       send(connection, kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   shutdown(connection, SHUT_WR);
