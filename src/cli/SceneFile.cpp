@@ -1,8 +1,11 @@
 #include "cli/SceneFile.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <system_error>
 
+#include "engine/core/FileIo.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -77,14 +80,23 @@ class Builder {
   std::string file_;
 };
 
+// Missing and unreadable files alike: none.
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  try {
+    return engine::FileIo::ReadText(file);
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void SceneFile::Build(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
+  auto text = ReadWhole(file);
+  if (!text) {
     throw Error(file.string() + ": cannot be read");
   }
-  json document = json::parse(in, nullptr, false);
+  json document = json::parse(*text, nullptr, false);
   if (document.is_discarded()) {
     throw Error(file.string() + ": not valid JSON");
   }

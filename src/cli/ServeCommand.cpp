@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +15,12 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -32,6 +35,9 @@ constexpr std::size_t kMaxHeadSize = 16 * 1024;
 constexpr std::size_t kSendChunk = 64 * 1024;
 constexpr int kPollSliceMs = 200;
 constexpr auto kIdleLimit = std::chrono::seconds(5);
+constexpr std::string_view kBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 5\r\n"
+    "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\nbusy\n";
 
 // None for a broken escape or an encoded NUL.
 std::optional<std::string> PercentDecode(const std::string& text) {
@@ -94,28 +100,33 @@ bool SendAll(int connection, const char* data, std::size_t size) {
   return true;
 }
 
-bool SendFileRange(int connection, const std::filesystem::path& file, std::uint64_t offset,
-                   std::uint64_t length) {
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
+bool SendFileRange(int connection, int file, std::uint64_t offset, std::uint64_t length) {
   std::vector<char> buffer(kSendChunk);
-  bool ok = true;
-  while (ok && length > 0) {
+  while (length > 0) {
     auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    auto got = pread(fd, buffer.data(), wanted, static_cast<off_t>(offset));
+    auto got = pread(file, buffer.data(), wanted, static_cast<off_t>(offset));
     if (got <= 0) {
-      ok = false;
-      break;
+      return false;
     }
-    ok = SendAll(connection, buffer.data(), static_cast<std::size_t>(got));
+    if (!SendAll(connection, buffer.data(), static_cast<std::size_t>(got))) {
+      return false;
+    }
     offset += static_cast<std::uint64_t>(got);
     length -= static_cast<std::uint64_t>(got);
   }
-  close(fd);
-  return ok;
+  return true;
 }
+
+// Size, time and inode: a rewrite of the same size within one second, or
+// another file moved into the same place, still gets a new tag.
+std::string EntityTag(const struct stat& facts) {
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09ld", static_cast<long>(facts.st_mtim.tv_nsec));
+  return "\"" + std::to_string(facts.st_ino) + "-" + std::to_string(facts.st_size) + "-" +
+         std::to_string(facts.st_mtim.tv_sec) + "." + nanoseconds + "\"";
+}
+
+bool TimedOut() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 struct ByteRange {
   bool satisfiable = true;
@@ -187,7 +198,9 @@ struct ServeCommand::Request {
   }
 };
 
-ServeCommand::ServeCommand() {
+ServeCommand::ServeCommand() : ServeCommand(Limits{}) {}
+
+ServeCommand::ServeCommand(Limits limits) : limits_(limits) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
     throw std::system_error(errno, std::generic_category(), "vesk serve: pipe");
@@ -316,12 +329,44 @@ void ServeCommand::AcceptLoop() {
     }
     int yes = 1;
     setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    {
-      std::lock_guard lock(connectionsMutex_);
-      connections_.insert(connection);
+    auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(limits_.sendTimeout);
+    timeval sendLimit{static_cast<time_t>(timeout.count() / 1000000),
+                      static_cast<suseconds_t>(timeout.count() % 1000000)};
+    setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+    if (!Admit(connection)) {
+      Refuse(connection);
     }
-    std::thread([this, connection] { Serve(connection); }).detach();
   }
+}
+
+bool ServeCommand::Admit(int connection) {
+  std::lock_guard lock(connectionsMutex_);
+  if (connections_.size() >= limits_.maxConnections) {
+    return false;
+  }
+  connections_.insert(connection);
+  try {
+    std::thread([this, connection] { Serve(connection); }).detach();
+  } catch (const std::system_error&) {
+    connections_.erase(connection);
+    return false;
+  }
+  return true;
+}
+
+// Answered without waiting for the request: the short text fits the socket's
+// buffer, and the accepting thread must never block on one client.
+void ServeCommand::Refuse(int connection) {
+  [[maybe_unused]] auto sent =
+      send(connection, kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  shutdown(connection, SHUT_WR);
+  // Whatever the client sent already is read, so closing does not reset the
+  // connection before the answer arrives.
+  char discard[4096];
+  while (recv(connection, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+  }
+  close(connection);
+  Log("busy: refused a connection");
 }
 
 void ServeCommand::CloseAll() {
@@ -344,10 +389,14 @@ void ServeCommand::Serve(int connection) {
       break;
     }
   }
+  {
+    // Out of the set before it is closed: once closed, its number can be
+    // given to the next accepted connection.
+    std::lock_guard lock(connectionsMutex_);
+    connections_.erase(connection);
+    connectionsDone_.notify_all();
+  }
   close(connection);
-  std::lock_guard lock(connectionsMutex_);
-  connections_.erase(connection);
-  connectionsDone_.notify_all();
 }
 
 std::optional<ServeCommand::Request> ServeCommand::ReadRequest(int connection,
@@ -446,45 +495,69 @@ bool ServeCommand::Answer(int connection, const Request& request) {
     return reply(405, "Method Not Allowed", "Allow: GET, HEAD\r\n", "method not allowed\n");
   }
   auto file = Resolve(request.target);
-  if (!file) {
+  int fd = file ? open(file->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  struct stat facts {};
+  if (fd >= 0 && (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode))) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
     return reply(404, "Not Found", "", "not found\n");
   }
-  std::error_code error;
-  auto size = static_cast<std::uint64_t>(std::filesystem::file_size(*file, error));
-  auto modified = std::chrono::system_clock::to_time_t(
-      std::chrono::file_clock::to_sys(std::filesystem::last_write_time(*file, error)));
-  auto etag = "\"" + std::to_string(size) + "-" + std::to_string(modified) + "\"";
-  auto lastModified = HttpDate(modified);
+  bool answered = AnswerFile(connection, request, fd, facts, ContentType(*file), keepAlive);
+  close(fd);
+  return answered && keepAlive;
+}
+
+bool ServeCommand::AnswerFile(int connection, const Request& request, int fd,
+                              const struct stat& facts, const std::string& contentType,
+                              bool keepAlive) {
+  auto size = static_cast<std::uint64_t>(facts.st_size);
+  auto etag = EntityTag(facts);
+  auto lastModified = HttpDate(facts.st_mtim.tv_sec);
   auto ifRange = request.Header("if-range");
   std::optional<ByteRange> range;
   if (ifRange.empty() || ifRange == etag || ifRange == lastModified) {
     range = ParseRange(request.Header("range"), size);
   }
-  std::string common =
+  std::string head =
       "Accept-Ranges: bytes\r\nETag: " + etag + "\r\nLast-Modified: " + lastModified + "\r\n";
   if (range && !range->satisfiable) {
-    return reply(416, "Range Not Satisfiable",
-                 common + "Content-Range: bytes */" + std::to_string(size) + "\r\n", "");
+    Log(request.method + " " + request.target + " 416");
+    head = "HTTP/1.1 416 Range Not Satisfiable\r\n" + head + "Content-Range: bytes */" +
+           std::to_string(size) +
+           "\r\nContent-Length: 0\r\nContent-Type: text/plain; charset=utf-8\r\n" +
+           (keepAlive ? "\r\n" : "Connection: close\r\n\r\n");
+    bool sent = SendAll(connection, head.data(), head.size());
+    if (!sent) {
+      ReportTimeOut(request);
+    }
+    return sent;
   }
   std::uint64_t first = range ? range->first : 0;
   std::uint64_t length = range ? range->last - range->first + 1 : size;
   int status = range ? 206 : 200;
   Log(request.method + " " + request.target + " " + std::to_string(status));
-  std::string head = "HTTP/1.1 " + std::to_string(status) + (range ? " Partial Content" : " OK") +
-                     "\r\n" + common + "Content-Type: " + ContentType(*file) +
-                     "\r\nContent-Length: " + std::to_string(length) + "\r\n";
+  head = "HTTP/1.1 " + std::to_string(status) + (range ? " Partial Content" : " OK") + "\r\n" +
+         head + "Content-Type: " + contentType + "\r\nContent-Length: " + std::to_string(length) +
+         "\r\n";
   if (range) {
     head += "Content-Range: bytes " + std::to_string(range->first) + "-" +
             std::to_string(range->last) + "/" + std::to_string(size) + "\r\n";
   }
   head += keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
-  if (!SendAll(connection, head.data(), head.size())) {
-    return false;
+  bool sent = SendAll(connection, head.data(), head.size()) &&
+              (request.method != "GET" || SendFileRange(connection, fd, first, length));
+  if (!sent) {
+    ReportTimeOut(request);
   }
-  if (request.method == "GET" && !SendFileRange(connection, *file, first, length)) {
-    return false;
+  return sent;
+}
+
+void ServeCommand::ReportTimeOut(const Request& request) {
+  if (TimedOut()) {
+    Log(request.method + " " + request.target + ": send timed out, connection closed");
   }
-  return keepAlive;
 }
 
 void ServeCommand::Log(const std::string& line) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -10,17 +12,27 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace vesk::cli {
 
 // `vesk serve DIR [--port N] [--host H]`: a static file server for
 // development, so game developers can serve their resource folder to the
 // client. Answers GET and HEAD, single byte ranges (with If-Range), and keeps
 // connections alive. Only files below DIR are served: paths that would lead
-// elsewhere (through "..", encoded separators or links) are refused.
+// elsewhere (through "..", encoded separators or links) are refused. Each
+// connection has a thread of its own, up to a limit; past it a connection is
+// answered 503. A send that the client does not take within the send time-out
+// closes its connection.
 class ServeCommand {
  public:
   static constexpr int kDefaultPort = 8000;
   static constexpr const char* kDefaultHost = "127.0.0.1";
+
+  struct Limits {
+    std::size_t maxConnections = 64;
+    std::chrono::milliseconds sendTimeout{10000};
+  };
 
   struct Options {
     std::filesystem::path folder;
@@ -29,6 +41,7 @@ class ServeCommand {
   };
 
   ServeCommand();
+  explicit ServeCommand(Limits limits);
   ~ServeCommand();
   ServeCommand(const ServeCommand&) = delete;
   ServeCommand& operator=(const ServeCommand&) = delete;
@@ -50,14 +63,23 @@ class ServeCommand {
   // 0 once listening, else the exit code.
   int Listen(const Options& options, std::ostream& out);
   void AcceptLoop();
+  // False when the connection may not be served (too many, or no thread).
+  bool Admit(int connection);
+  void Refuse(int connection);
   void Serve(int connection);
   std::optional<Request> ReadRequest(int connection, std::string& pending);
   // False when the connection must close afterwards.
   bool Answer(int connection, const Request& request);
+  // False when the answer could not be sent whole.
+  bool AnswerFile(int connection, const Request& request, int fd, const struct stat& facts,
+                  const std::string& contentType, bool keepAlive);
+  // Logs a send that failed because the client took nothing in time.
+  void ReportTimeOut(const Request& request);
   std::optional<std::filesystem::path> Resolve(const std::string& target) const;
   void Log(const std::string& line);
   void CloseAll();
 
+  Limits limits_;
   std::filesystem::path root_;
   std::ostream* out_ = nullptr;
   std::mutex outMutex_;

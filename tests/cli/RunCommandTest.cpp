@@ -4,8 +4,8 @@
 
 #include "cli/CommandLine.h"
 #include "cli/RunCommand.h"
-#include "engine/platform/Application.h"
 #include "engine/core/Console.h"
+#include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
 
 namespace vesk::cli {
@@ -23,7 +23,7 @@ RunResult RunVesk(const std::vector<std::string>& args) {
   std::ostringstream out;
   std::ostringstream err;
   const int exitCode = CommandLine::Main(args, out, err);
-  engine::Application::Reset();
+  vesktest::ResetFrameworkState();
   return {exitCode, out.str(), err.str(), capture.Texts()};
 }
 
@@ -108,6 +108,16 @@ TEST(RunCommandTest, BadInputIsAClearError) {
     EXPECT_NE(result.err.find(bad.errorText), std::string::npos) << bad.name << ": " << result.err;
     EXPECT_EQ(result.out, "") << bad.name;
   }
+}
+
+TEST(RunCommandTest, AnUnreadableSceneFileIsAClearError) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  std::filesystem::create_symlink(vesktest::kUnreadableFile, game.Path() / "scene.json");
+  const RunResult result = RunVesk({"run", game.Str(), "--data", data.Str()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("scene.json: cannot be read"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
 }
 
 TEST(RunCommandTest, MissingGameFolderIsAnError) {

@@ -15,14 +15,37 @@
 
 namespace vesktest {
 
+// A regular file whose reads fail, even for root: tests of unreadable files
+// link to it.
+inline constexpr const char* kUnreadableFile = "/proc/self/mem";
+
+// Forgets the values the framework cached from stored settings and the
+// engine (switches, data folders), as a new process with the same stored
+// settings would start.
+inline void ForgetCachedState() {
+  vesk::GameUtil::ResetCache();
+  vesk::MobileUtil::ResetCache();
+}
+
+// Puts the engine's application facts and build settings and the state of
+// the files, start-up and language code back at their start values. The one
+// reset of global state for tests; other sandboxes call it too.
+inline void ResetFrameworkState() {
+  engine::Application::Reset();
+  engine::BuildSettings::Clear();
+  ForgetCachedState();
+  vesk::GameConfig::localConfig() = vesk::GameConfig();
+  vesk::GameConfig::remoteConfig() = vesk::RemoteGameConfig();
+}
+
 // Gives each test fresh writable and read-only folders, its own stored
-// settings file and the framework's cached state at its start values.
+// settings file and the framework's state at its start values.
 class IoTestSandbox : public ::testing::Test {
  protected:
   IoTestSandbox() {
     std::filesystem::create_directories(Writable());
     std::filesystem::create_directories(ReadOnly());
-    Restart();
+    ResetFrameworkState();
     engine::Application::SetPersistentDataPath(Writable());
     engine::Application::SetStreamingAssetsPath(ReadOnly());
     engine::Application::SetDataPath(dir_.Str() + "/app");
@@ -30,7 +53,7 @@ class IoTestSandbox : public ::testing::Test {
   }
   ~IoTestSandbox() override {
     engine::StoredSettings::Close();
-    Restart();
+    ResetFrameworkState();
   }
 
   std::string Writable() const { return dir_.Str() + "/persistent"; }
@@ -38,15 +61,6 @@ class IoTestSandbox : public ::testing::Test {
   const TempDir& Dir() const { return dir_; }
 
  private:
-  static void Restart() {
-    engine::Application::Reset();
-    engine::BuildSettings::Clear();
-    vesk::GameUtil::ResetCache();
-    vesk::MobileUtil::ResetCache();
-    vesk::GameConfig::localConfig() = vesk::GameConfig();
-    vesk::GameConfig::remoteConfig() = vesk::RemoteGameConfig();
-  }
-
   TempDir dir_;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/FileIo.h"
 #include "engine/platform/Application.h"
 #include "vesk/io/FolderCompressor.h"
 #include "vesk/io/ZipExtractor.h"
@@ -49,19 +50,19 @@ bool FileUtil::WriteBytesFile(std::string_view filePath, std::span<const std::ui
 
 std::vector<std::uint8_t> FileUtil::ReadBytesFile(std::string_view filePath) {
   const auto file = Resolve(filePath);
-  if (!std::filesystem::is_regular_file(file)) {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    bytes = engine::FileIo::ReadBytes(file);
+  } catch (const std::system_error& error) {
+    const bool readFailed = std::string_view(error.what()).starts_with("Cannot read");
+    throw std::filesystem::filesystem_error(readFailed ? "Cannot read" : "Cannot open for reading",
+                                            file, error.code());
+  }
+  if (!bytes) {
     throw std::filesystem::filesystem_error(
         "No such file", file, std::make_error_code(std::errc::no_such_file_or_directory));
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    ThrowFileError("Cannot open for reading", file);
-  }
-  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    ThrowFileError("Cannot read", file);
-  }
-  return bytes;
+  return std::move(*bytes);
 }
 
 bool FileUtil::CheckFileExist(std::string_view filePath) {

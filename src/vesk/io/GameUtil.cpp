@@ -11,15 +11,16 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/FileIo.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Screen.h"
-#include "engine/storage/StoredSettings.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/storage/StoredSettings.h"
 #include "vesk/io/MobileUtil.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
@@ -31,14 +32,14 @@ namespace {
 
 constexpr int kNotRead = -1;
 
-std::atomic<int> m_downBaseRes{kNotRead};
+std::atomic<int> storedDownBaseRes{kNotRead};
 std::atomic<bool> isNewVersionFlag{true};
 std::atomic<bool> isExportUpdateResFlag{false};
 std::atomic<bool> isAliasFlag{false};
 
 // DataPath is also read by the HTTP worker.
 std::mutex dataPathMutex;
-std::string _dataPath;
+std::string cachedDataPath;
 
 // The camera mask bit of a layer; shift counts wrap at 32 like the engine's.
 int LayerBit(std::int32_t layer) { return static_cast<int>(1u << (layer & 31)); }
@@ -50,10 +51,10 @@ bool GameUtil::isDebug() { return DebugMode::IsOn(); }
 void GameUtil::setIsDebug(bool value) { DebugMode::Set(value); }
 
 bool GameUtil::isDownBaseRes() {
-  int stored = m_downBaseRes.load();
+  int stored = storedDownBaseRes.load();
   if (stored == kNotRead) {
     stored = engine::StoredSettings::GetInt(downBaseResKey, 0);
-    m_downBaseRes.store(stored);
+    storedDownBaseRes.store(stored);
   }
   return stored == CurrentBundleVersion::versionCode;
 }
@@ -61,7 +62,7 @@ bool GameUtil::isDownBaseRes() {
 void GameUtil::setIsDownBaseRes(bool value) {
   const int stored = value ? CurrentBundleVersion::versionCode : 0;
   engine::StoredSettings::SetInt(downBaseResKey, stored);
-  m_downBaseRes.store(stored);
+  storedDownBaseRes.store(stored);
 }
 
 bool GameUtil::isNeedBaseRes() { return GameConfig::localConfig().isBaseUpdate(); }
@@ -116,22 +117,20 @@ std::string GameUtil::StreamingAssets() {
 
 std::string GameUtil::DataPath() {
   std::lock_guard lock(dataPathMutex);
-  if (_dataPath.empty()) {
-    _dataPath = engine::Application::PersistentDataPath() + "/";
+  if (cachedDataPath.empty()) {
+    cachedDataPath = engine::Application::PersistentDataPath() + "/";
   }
-  return _dataPath;
+  return cachedDataPath;
 }
 
 std::optional<std::string> GameUtil::ReadFile(std::string_view fileName) {
   const std::filesystem::path file = DataPath() + std::string(fileName);
-  if (!std::filesystem::is_regular_file(file)) {
-    return std::nullopt;
+  try {
+    return engine::FileIo::ReadText(file);
+  } catch (const std::system_error& error) {
+    const bool readFailed = std::string_view(error.what()).starts_with("Cannot read");
+    throw std::runtime_error((readFailed ? "Cannot read " : "Cannot open ") + file.string());
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    throw std::runtime_error("Cannot open " + file.string());
-  }
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void GameUtil::WriteStringFile(std::string_view relaPath, std::string_view content) {
@@ -287,12 +286,12 @@ std::string GameUtil::Base64Decode(std::string_view message) {
 
 void GameUtil::ResetCache() {
   DebugMode::ResetCache();
-  m_downBaseRes.store(kNotRead);
+  storedDownBaseRes.store(kNotRead);
   isNewVersionFlag.store(true);
   isExportUpdateResFlag.store(false);
   isAliasFlag.store(false);
   std::lock_guard lock(dataPathMutex);
-  _dataPath.clear();
+  cachedDataPath.clear();
 }
 
 }  // namespace vesk

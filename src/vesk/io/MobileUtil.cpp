@@ -9,9 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/FileIo.h"
+#include "engine/core/Formatter.h"
 #include "engine/platform/AndroidJavaBridge.h"
 #include "engine/platform/Application.h"
-#include "engine/core/Formatter.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
 #include "vesk/support/Log.h"
@@ -23,10 +24,10 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kAssets = "Assets";
 
-std::string _dataPath;
-std::optional<std::string> _streamingassets;
-std::string s_myName;
-MobileUtil::ESceneState _sceneSate = MobileUtil::eSceneIdle;
+std::string cachedDataPath;
+std::optional<std::string> cachedStreamingAssets;
+std::string myName;
+MobileUtil::ESceneState sceneState = MobileUtil::eSceneIdle;
 
 std::string ReadOnlyFolderFor(std::string_view name) {
   std::string folder = engine::Application::StreamingAssetsPath() + "/";
@@ -84,26 +85,26 @@ std::string Hex(std::span<const unsigned char> bytes) {
 }  // namespace
 
 std::string MobileUtil::DataPath() {
-  if (_dataPath.empty()) {
-    _dataPath = engine::Application::PersistentDataPath() + "/Data/";
+  if (cachedDataPath.empty()) {
+    cachedDataPath = engine::Application::PersistentDataPath() + "/Data/";
   }
-  return _dataPath;
+  return cachedDataPath;
 }
 
-void MobileUtil::setDataPath(std::string_view path) { _dataPath = path; }
+void MobileUtil::setDataPath(std::string_view path) { cachedDataPath = path; }
 
-std::string MobileUtil::MyName() { return s_myName; }
+std::string MobileUtil::MyName() { return myName; }
 
 void MobileUtil::setMyName(std::string_view name) {
-  s_myName = name;
-  _streamingassets = ReadOnlyFolderFor(name);
+  myName = name;
+  cachedStreamingAssets = ReadOnlyFolderFor(name);
 }
 
 std::string MobileUtil::StreamingAssets() {
-  if (!_streamingassets) {
-    _streamingassets = ReadOnlyFolderFor(s_myName);
+  if (!cachedStreamingAssets) {
+    cachedStreamingAssets = ReadOnlyFolderFor(myName);
   }
-  return *_streamingassets;
+  return *cachedStreamingAssets;
 }
 
 std::string MobileUtil::GetAssetPath(std::string_view path) {
@@ -115,9 +116,9 @@ std::string MobileUtil::GetSubAssetPath(std::string_view path) {
   return rest >= path.size() ? std::string() : std::string(path.substr(rest));
 }
 
-MobileUtil::ESceneState MobileUtil::SceneSate() { return _sceneSate; }
+MobileUtil::ESceneState MobileUtil::SceneSate() { return sceneState; }
 
-void MobileUtil::setSceneSate(ESceneState state) { _sceneSate = state; }
+void MobileUtil::setSceneSate(ESceneState state) { sceneState = state; }
 
 bool MobileUtil::NetAvailable() {
   return engine::Application::InternetReachability() != engine::NetworkReachability::NotReachable;
@@ -146,14 +147,13 @@ void MobileUtil::EnsureFolder(std::string_view path) {
 
 std::optional<std::vector<std::uint8_t>> MobileUtil::ReadFile(std::string_view fileName) {
   const fs::path file(fileName);
-  if (!fs::is_regular_file(file)) {
-    return std::nullopt;
+  try {
+    return engine::FileIo::ReadBytes(file);
+  } catch (const std::system_error& error) {
+    const bool readFailed = std::string_view(error.what()).starts_with("Cannot read");
+    throw fs::filesystem_error(readFailed ? "Cannot read" : "Cannot open for reading", file,
+                               error.code());
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    ThrowFileError("Cannot open for reading", file);
-  }
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::int32_t MobileUtil::GetAllFileSize(std::string_view path) {
@@ -305,10 +305,10 @@ std::shared_ptr<engine::JavaObject> MobileUtil::GetCurrentActivity() {
 }
 
 void MobileUtil::ResetCache() {
-  _dataPath.clear();
-  _streamingassets.reset();
-  s_myName.clear();
-  _sceneSate = eSceneIdle;
+  cachedDataPath.clear();
+  cachedStreamingAssets.reset();
+  myName.clear();
+  sceneState = eSceneIdle;
 }
 
 }  // namespace vesk

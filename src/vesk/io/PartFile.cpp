@@ -31,9 +31,11 @@ int PartFile::OpenExclusive(const std::filesystem::path& path) {
 }
 
 // A resumed part must be a regular file of its own: a link or anything else
-// standing there is refused.
+// standing there is refused. Opening does not wait, so a planted pipe with
+// no reader cannot hold the caller.
 int PartFile::OpenExisting(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     Fail(path, "Cannot open");
   }
@@ -43,17 +45,19 @@ int PartFile::OpenExisting(const std::filesystem::path& path) {
     errno = EINVAL;
     Fail(path, "Not a regular file:");
   }
+  fcntl(fd, F_SETFL, O_APPEND);
   return fd;
 }
 
-std::filesystem::path PartFile::PathFor(const std::filesystem::path& target) {
+std::filesystem::path PartFile::PathFor(const std::filesystem::path& target,
+                                        std::string_view suffix) {
   auto part = target;
-  part += ".part";
+  part += suffix;
   return part;
 }
 
-PartFile::PartFile(std::filesystem::path target, Start start)
-    : target_(std::move(target)), part_(PathFor(target_)), start_(start) {
+PartFile::PartFile(std::filesystem::path target, Start start, std::string_view suffix)
+    : target_(std::move(target)), part_(PathFor(target_, suffix)), start_(start) {
   fd_ = start == Start::Fresh ? OpenExclusive(part_) : OpenExisting(part_);
   if (start == Start::Resume) {
     auto end = lseek(fd_, 0, SEEK_END);
@@ -90,8 +94,10 @@ void PartFile::Write(std::string_view data) {
     Flush();
   }
   if (data.size() >= kBufferSize) {
-    buffer_.assign(data.begin(), data.end());
-    Flush();
+    // Large pieces go straight to the file instead of through the buffer.
+    if (!WriteAll(data)) {
+      Fail(part_, "Cannot write");
+    }
   } else {
     buffer_.insert(buffer_.end(), data.begin(), data.end());
   }
@@ -105,15 +111,22 @@ void PartFile::Flush() {
 }
 
 bool PartFile::WriteBuffer() {
+  if (!WriteAll(std::string_view(buffer_.data(), buffer_.size()))) {
+    return false;
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool PartFile::WriteAll(std::string_view data) {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    auto written = write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < data.size()) {
+    auto written = write(fd_, data.data() + done, data.size() - done);
     if (written < 0 && errno != EINTR) {
       return false;
     }
     done += written > 0 ? static_cast<std::size_t>(written) : 0;
   }
-  buffer_.clear();
   return true;
 }
 

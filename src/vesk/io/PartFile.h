@@ -8,7 +8,7 @@
 namespace vesk {
 
 // The file a transfer or an unpack writes into, beside its target
-// ("<target>.part"). The target is replaced only by Commit, once the data is
+// ("<target>.part", or another suffix). The target is replaced only by Commit, once the data is
 // complete, so a failure leaves the file that was there before. The part is
 // never opened through a symbolic link: a planted link cannot redirect the
 // bytes or become the target.
@@ -19,10 +19,14 @@ class PartFile {
     Resume,  // keeps the bytes already there; stays for a later resume
   };
 
-  static std::filesystem::path PathFor(const std::filesystem::path& target);
+  static constexpr std::string_view kSuffix = ".part";
+
+  static std::filesystem::path PathFor(const std::filesystem::path& target,
+                                       std::string_view suffix = kSuffix);
 
   // Throws std::system_error when the file cannot be opened.
-  explicit PartFile(std::filesystem::path target, Start start = Start::Fresh);
+  explicit PartFile(std::filesystem::path target, Start start = Start::Fresh,
+                    std::string_view suffix = kSuffix);
   ~PartFile();
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;
@@ -39,6 +43,7 @@ class PartFile {
   [[noreturn]] static void Fail(const std::filesystem::path& path, const char* what);
   void Flush();
   bool WriteBuffer();  // false on a write error
+  bool WriteAll(std::string_view data);
   void Close();
 
   std::filesystem::path target_;

@@ -1,25 +1,50 @@
 #include "vesk/io/ZipExtractor.h"
 
 #include <array>
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
-#include <system_error>
+
+#include "vesk/io/PartFile.h"
 
 namespace vesk {
 
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 64 * 1024;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+constexpr std::string_view kPartSuffix = ".unzip-part";
 
 }  // namespace
 
-ZipExtractor::ZipExtractor(std::filesystem::path target)
-    : target_(std::move(target)), below_(target_) {}
+ZipExtractor::ZipExtractor(std::filesystem::path target, std::uint64_t sizeLimit)
+    : target_(std::move(target)), below_(target_), sizeLimit_(sizeLimit) {}
+
+void ZipExtractor::CheckSize(const ZipReader& reader) const {
+  auto total = reader.TotalLength();
+  if (total > sizeLimit_) {
+    throw TooLarge("Zip archive holds " + std::to_string(total) + " bytes, more than the " +
+                   std::to_string(sizeLimit_) + " bytes allowed");
+  }
+  auto free = FreeSpace();
+  if (free && total > *free) {
+    throw TooLarge("Zip archive holds " + std::to_string(total) + " bytes, more than the " +
+                   std::to_string(*free) + " bytes free for " + target_.string());
+  }
+}
+
+std::optional<std::uint64_t> ZipExtractor::FreeSpace() const {
+  std::error_code error;
+  auto existing = std::filesystem::absolute(target_, error);
+  while (!error && !std::filesystem::exists(existing, error) && existing.has_relative_path()) {
+    existing = existing.parent_path();
+  }
+  if (error) {
+    return std::nullopt;
+  }
+  auto space = std::filesystem::space(existing, error);
+  if (error) {
+    return std::nullopt;
+  }
+  return space.available;
+}
 
 void ZipExtractor::ExtractEntry(ZipReader& reader) const {
   ExtractEntryAs(reader, reader.EntryName());
@@ -40,6 +65,7 @@ void ZipExtractor::ExtractEntryAs(ZipReader& reader, std::string_view name) cons
 
 ZipExtractor::Report ZipExtractor::ExtractAll(const std::filesystem::path& archive) const {
   auto reader = ZipReader::OpenFile(archive);
+  CheckSize(reader);
   Report report;
   while (reader.NextEntry()) {
     ++report.entries;
@@ -61,34 +87,20 @@ std::filesystem::path ZipExtractor::Destination(std::string_view name) const {
 }
 
 void ZipExtractor::WriteFile(ZipReader& reader, const std::filesystem::path& destination) const {
-  auto partial = destination;
-  partial += ".unzip-part";
-  try {
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(partial.c_str(), "wb"));
-    if (!out) {
-      throw std::system_error(errno, std::generic_category(), "Cannot create " + partial.string());
-    }
-    std::array<std::uint8_t, kCopyBufferSize> buffer;
-    std::uint64_t written = 0;
-    while (auto count = reader.Read(buffer)) {
-      if (std::fwrite(buffer.data(), 1, count, out.get()) != count) {
-        throw std::system_error(errno, std::generic_category(), "Cannot write " + partial.string());
-      }
-      written += count;
-    }
-    if (written != reader.EntryLength()) {
-      throw TruncatedEntry("Zip entry " + reader.EntryName() +
-                           " is shorter than its declared length");
-    }
-    if (std::fclose(out.release()) != 0) {
-      throw std::system_error(errno, std::generic_category(), "Cannot write " + partial.string());
-    }
-    std::filesystem::rename(partial, destination);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    throw;
+  PartFile part(destination, PartFile::Start::Fresh, kPartSuffix);
+  std::array<std::uint8_t, kCopyBufferSize> buffer;
+  std::uint64_t written = 0;
+  // The reader never yields more than the declared length, so the sizes
+  // checked before writing bound what is written.
+  while (auto count = reader.Read(buffer)) {
+    written += count;
+    part.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), count));
   }
+  if (written != reader.EntryLength()) {
+    throw TruncatedEntry("Zip entry " + reader.EntryName() +
+                         " is shorter than its declared length");
+  }
+  part.Commit();
 }
 
 }  // namespace vesk

@@ -131,9 +131,10 @@ bool ZipHelper::UnZipEntries(const std::string& fileToUnZip, const std::string& 
                              const std::string& password) {
   bool result = true;
   try {
-    std::filesystem::create_directories(zipedFolder);
     auto reader = ZipReader::OpenFile(fileToUnZip, password);
     ZipExtractor extractor(zipedFolder);
+    extractor.CheckSize(reader);
+    std::filesystem::create_directories(zipedFolder);
     while (reader.NextEntry()) {
       auto name = reader.EntryName();
       if (name.empty()) {

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -71,6 +72,21 @@ ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
 }
 
 ZipReader::~ZipReader() { Close(); }
+
+std::uint64_t ZipReader::TotalLength() const {
+  constexpr auto kMost = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t total = 0;
+  for (std::uint64_t index = 0; index < entryCount_; ++index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, index, 0, &stat) != 0) {
+      throw std::runtime_error(zip_strerror(archive_));
+    }
+    auto length = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+    total = length > kMost - total ? kMost : total + length;
+  }
+  return total;
+}
 
 bool ZipReader::NextEntry() {
   if (nextIndex_ >= entryCount_) {

@@ -28,6 +28,9 @@ class ZipReader {
   ~ZipReader();
 
   std::uint64_t EntryCount() const { return entryCount_; }
+  // The declared lengths of all entries added up (the largest number when
+  // they add up to more).
+  std::uint64_t TotalLength() const;
   // Moves to the next entry (the first on the first call); false at the end.
   bool NextEntry();
   const std::string& EntryName() const { return entryName_; }

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/platform/BuildSettings.h"
 #include "engine/core/Console.h"
 #include "engine/core/Formatter.h"
 #include "engine/core/Text.h"
+#include "engine/platform/BuildSettings.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
 
@@ -52,8 +52,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 std::string VersionKey(std::string_view suffix) {
-  return DebugMode::PlatformFolder() +
-         std::to_string(CurrentBundleVersion::versionCode) + std::string(suffix);
+  return DebugMode::PlatformFolder() + std::to_string(CurrentBundleVersion::versionCode) +
+         std::string(suffix);
 }
 
 void StoreOrZero(std::string& field, std::string_view value) {
@@ -62,7 +62,7 @@ void StoreOrZero(std::string& field, std::string_view value) {
 
 }  // namespace
 
-GameConfig::GameConfig() : m_authurl(engine::BuildSettings::Get(kAuthUrlSetting, "")) {}
+GameConfig::GameConfig() : authUrl_(engine::BuildSettings::Get(kAuthUrlSetting, "")) {}
 
 GameConfig& GameConfig::localConfig() {
   static GameConfig instance;
@@ -104,43 +104,43 @@ void GameConfig::ApplyDeveloperConfig(std::string_view text) {
 
 void GameConfig::ApplyEntry(std::string_view key, std::string_view value) {
   if (key == "assetDomain") {
-    m_assetDomain = value;
+    assetDomain_ = value;
   } else if (key == "assetDomainBK") {
-    m_assetDomainBk = value;
+    assetDomainBk_ = value;
   } else if (key == "tracertDomain") {
-    m_tracertDomain = value;
+    tracertDomain_ = value;
   } else if (key == "openMulti") {
-    std::int32_t number = m_openLocalization ? 1 : 0;
+    std::int32_t number = openLocalization_ ? 1 : 0;
     ApplyNumber(key, value, number);
-    m_openLocalization = number > 0;
+    openLocalization_ = number > 0;
   } else if (key == "platform") {
-    m_platform = value;
+    platform_ = value;
   } else if (key == "U8_AUTH_URL") {
     ApplyAuthUrl(value);
   } else if (key == "newgame_spid") {
-    m_spid = value;
+    spid_ = value;
   } else if (key == "channelID") {
-    m_channelID = value;
+    channelId_ = value;
   } else if (key == "adCode") {
-    m_adCode = value;
+    adCode_ = value;
   } else if (key == "resid") {
-    m_resid = value;
+    resid_ = value;
   } else if (key == "USE_SDK") {
-    m_use_sdk = value;
+    useSdk_ = value;
   } else if (key == "PAY_CONFIG_TYPE") {
-    m_payConfigType = value;
+    payConfigType_ = value;
   } else if (key == "tpuid") {
-    m_tpuid = value;
+    tpuid_ = value;
   } else if (key == "LANGUAGE") {
-    m_language = value;
+    language_ = value;
   } else if (key == "gameLogoID") {
-    ApplyNumber(key, value, m_gameLogoID);
+    ApplyNumber(key, value, gameLogoId_);
   } else if (key == "gameLoadID") {
-    ApplyNumber(key, value, m_gameLoadID);
+    ApplyNumber(key, value, gameLoadId_);
   } else if (key == "isPC") {
-    std::int32_t number = m_isPC ? 1 : 0;
+    std::int32_t number = isPc_ ? 1 : 0;
     ApplyNumber(key, value, number);
-    m_isPC = number > 0;
+    isPc_ = number > 0;
   }
 }
 
@@ -157,9 +157,9 @@ void GameConfig::ApplyNumber(std::string_view key, std::string_view value, std::
 
 void GameConfig::ApplyAuthUrl(std::string_view value) {
   const auto lastSlash = value.rfind('/');
-  m_authurl =
+  authUrl_ =
       lastSlash != std::string_view::npos && lastSlash >= 1 ? value.substr(0, lastSlash) : value;
-  engine::Console::Message(engine::Formatter::Format("AuthURL {0}", {m_authurl}));
+  engine::Console::Message(engine::Formatter::Format("AuthURL {0}", {authUrl_}));
 }
 
 std::string GameConfig::GetConfig(std::string_view key) const {
@@ -174,16 +174,14 @@ const std::string& GameConfig::Lazy(std::string& field, std::string_view key) {
   return field;
 }
 
-const std::string& GameConfig::subVersion() { return Lazy(m_subVersion, "subVersion"); }
-const std::string& GameConfig::resVersion() { return Lazy(m_resVersion, "resVersion"); }
-const std::string& GameConfig::assetDomain() { return Lazy(m_assetDomain, "assetDomain"); }
-const std::string& GameConfig::assetDomainBk() { return Lazy(m_assetDomainBk, "assetDomainBk"); }
-const std::string& GameConfig::tracertDomain() { return Lazy(m_tracertDomain, "tracertDomain"); }
-const std::string& GameConfig::resid() { return Lazy(m_resid, "resid"); }
-const std::string& GameConfig::PAY_CONFIG_TYPE() {
-  return Lazy(m_payConfigType, "PAY_CONFIG_TYPE");
-}
-const std::string& GameConfig::tpuid() { return Lazy(m_tpuid, "tpuid"); }
-const std::string& GameConfig::LANGUAGE() { return Lazy(m_language, "LANGUAGE"); }
+const std::string& GameConfig::subVersion() { return Lazy(subVersion_, "subVersion"); }
+const std::string& GameConfig::resVersion() { return Lazy(resVersion_, "resVersion"); }
+const std::string& GameConfig::assetDomain() { return Lazy(assetDomain_, "assetDomain"); }
+const std::string& GameConfig::assetDomainBk() { return Lazy(assetDomainBk_, "assetDomainBk"); }
+const std::string& GameConfig::tracertDomain() { return Lazy(tracertDomain_, "tracertDomain"); }
+const std::string& GameConfig::resid() { return Lazy(resid_, "resid"); }
+const std::string& GameConfig::PAY_CONFIG_TYPE() { return Lazy(payConfigType_, "PAY_CONFIG_TYPE"); }
+const std::string& GameConfig::tpuid() { return Lazy(tpuid_, "tpuid"); }
+const std::string& GameConfig::LANGUAGE() { return Lazy(language_, "LANGUAGE"); }
 
 }  // namespace vesk

@@ -40,50 +40,50 @@ class GameConfig {
 
   // Empty fields fall back to GetConfig once and keep what it gave.
   const std::string& subVersion();
-  void setSubVersion(std::string_view value) { m_subVersion = value; }
+  void setSubVersion(std::string_view value) { subVersion_ = value; }
   const std::string& resVersion();
-  void setResVersion(std::string_view value) { m_resVersion = value; }
+  void setResVersion(std::string_view value) { resVersion_ = value; }
   const std::string& assetDomain();
-  void setAssetDomain(std::string_view value) { m_assetDomain = value; }
+  void setAssetDomain(std::string_view value) { assetDomain_ = value; }
   const std::string& assetDomainBk();
-  void setAssetDomainBk(std::string_view value) { m_assetDomainBk = value; }
+  void setAssetDomainBk(std::string_view value) { assetDomainBk_ = value; }
   const std::string& tracertDomain();
-  void setTracertDomain(std::string_view value) { m_tracertDomain = value; }
+  void setTracertDomain(std::string_view value) { tracertDomain_ = value; }
   const std::string& resid();
-  void setResid(std::string_view value) { m_resid = value; }
+  void setResid(std::string_view value) { resid_ = value; }
   const std::string& PAY_CONFIG_TYPE();
-  void setPAY_CONFIG_TYPE(std::string_view value) { m_payConfigType = value; }
+  void setPAY_CONFIG_TYPE(std::string_view value) { payConfigType_ = value; }
   const std::string& tpuid();
-  void setTpuid(std::string_view value) { m_tpuid = value; }
+  void setTpuid(std::string_view value) { tpuid_ = value; }
   const std::string& LANGUAGE();
-  void setLANGUAGE(std::string_view value) { m_language = value; }
+  void setLANGUAGE(std::string_view value) { language_ = value; }
 
-  const std::string& platform() const { return m_platform; }
-  void setPlatform(std::string_view value) { m_platform = value; }
-  const std::string& AuthURL() const { return m_authurl; }
-  void setAuthURL(std::string_view value) { m_authurl = value; }
-  const std::string& Spid() const { return m_spid; }
-  void setSpid(std::string_view value) { m_spid = value; }
-  const std::string& ChannelID() const { return m_channelID; }
-  void setChannelID(std::string_view value) { m_channelID = value; }
-  const std::string& AdCode() const { return m_adCode; }
-  void setAdCode(std::string_view value) { m_adCode = value; }
-  const std::string& USE_SDK() const { return m_use_sdk; }
-  void setUSE_SDK(std::string_view value) { m_use_sdk = value; }
-  bool openLocalization() const { return m_openLocalization; }
-  void setOpenLocalization(bool value) { m_openLocalization = value; }
-  bool isBaseUpdate() const { return m_isBaseUpdate; }
-  void setIsBaseUpdate(bool value) { m_isBaseUpdate = value; }
-  bool isPC() const { return m_isPC; }
-  void setIsPC(bool value) { m_isPC = value; }
-  std::int32_t MinServerId() const { return m_minServerId; }
-  void setMinServerId(std::int32_t value) { m_minServerId = value; }
-  std::int32_t MaxServerId() const { return m_maxServerId; }
-  void setMaxServerId(std::int32_t value) { m_maxServerId = value; }
-  std::int32_t gameLoadID() const { return m_gameLoadID; }
-  void setGameLoadID(std::int32_t value) { m_gameLoadID = value; }
-  std::int32_t gameLogoID() const { return m_gameLogoID; }
-  void setGameLogoID(std::int32_t value) { m_gameLogoID = value; }
+  const std::string& platform() const { return platform_; }
+  void setPlatform(std::string_view value) { platform_ = value; }
+  const std::string& AuthURL() const { return authUrl_; }
+  void setAuthURL(std::string_view value) { authUrl_ = value; }
+  const std::string& Spid() const { return spid_; }
+  void setSpid(std::string_view value) { spid_ = value; }
+  const std::string& ChannelID() const { return channelId_; }
+  void setChannelID(std::string_view value) { channelId_ = value; }
+  const std::string& AdCode() const { return adCode_; }
+  void setAdCode(std::string_view value) { adCode_ = value; }
+  const std::string& USE_SDK() const { return useSdk_; }
+  void setUSE_SDK(std::string_view value) { useSdk_ = value; }
+  bool openLocalization() const { return openLocalization_; }
+  void setOpenLocalization(bool value) { openLocalization_ = value; }
+  bool isBaseUpdate() const { return isBaseUpdate_; }
+  void setIsBaseUpdate(bool value) { isBaseUpdate_ = value; }
+  bool isPC() const { return isPc_; }
+  void setIsPC(bool value) { isPc_ = value; }
+  std::int32_t MinServerId() const { return minServerId_; }
+  void setMinServerId(std::int32_t value) { minServerId_ = value; }
+  std::int32_t MaxServerId() const { return maxServerId_; }
+  void setMaxServerId(std::int32_t value) { maxServerId_ = value; }
+  std::int32_t gameLoadID() const { return gameLoadId_; }
+  void setGameLoadID(std::int32_t value) { gameLoadId_ = value; }
+  std::int32_t gameLogoID() const { return gameLogoId_; }
+  void setGameLogoID(std::int32_t value) { gameLogoId_ = value; }
 
  private:
   const std::string& Lazy(std::string& field, std::string_view key);
@@ -92,28 +92,28 @@ class GameConfig {
   void ApplyAuthUrl(std::string_view value);
 
   std::map<std::string, std::string, std::less<>> configs_;
-  std::string m_subVersion;
-  std::string m_resVersion;
-  std::string m_assetDomain;
-  std::string m_platform = "taptap";
-  bool m_openLocalization = false;
-  bool m_isBaseUpdate = false;
-  std::string m_assetDomainBk;
-  std::string m_tracertDomain;
-  std::string m_authurl;
-  std::string m_spid = "qov";
-  std::string m_channelID = "editor-channelid";
-  std::string m_adCode = "editor";
-  std::string m_payConfigType = "A";
-  std::string m_use_sdk = "0";
-  std::string m_tpuid = "1";
-  std::string m_resid = "qov";
-  std::string m_language = "zh-CN";
-  bool m_isPC = false;
-  std::int32_t m_minServerId = 0;
-  std::int32_t m_maxServerId = 0;
-  std::int32_t m_gameLoadID = 0;
-  std::int32_t m_gameLogoID = 0;
+  std::string subVersion_;
+  std::string resVersion_;
+  std::string assetDomain_;
+  std::string platform_ = "taptap";
+  bool openLocalization_ = false;
+  bool isBaseUpdate_ = false;
+  std::string assetDomainBk_;
+  std::string tracertDomain_;
+  std::string authUrl_;
+  std::string spid_ = "qov";
+  std::string channelId_ = "editor-channelid";
+  std::string adCode_ = "editor";
+  std::string payConfigType_ = "A";
+  std::string useSdk_ = "0";
+  std::string tpuid_ = "1";
+  std::string resid_ = "qov";
+  std::string language_ = "zh-CN";
+  bool isPc_ = false;
+  std::int32_t minServerId_ = 0;
+  std::int32_t maxServerId_ = 0;
+  std::int32_t gameLoadId_ = 0;
+  std::int32_t gameLogoId_ = 0;
 };
 
 }  // namespace vesk

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExpectError.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/FileUtil.h"
 
@@ -52,6 +54,16 @@ TEST_F(FileUtilTest, ReadingAMissingFileIsAnError) {
   EXPECT_THROW(FileUtil::ReadBytesFile("missing.bin"), std::filesystem::filesystem_error);
   std::filesystem::create_directories(Writable() + "/folder");
   EXPECT_THROW(FileUtil::ReadBytesFile("folder"), std::filesystem::filesystem_error);
+  vesktest::ExpectError<std::filesystem::filesystem_error>(
+      [] { FileUtil::ReadBytesFile("missing.bin"); },
+      testing::AllOf(testing::HasSubstr("No such file"), testing::HasSubstr("/missing.bin")));
+}
+
+TEST_F(FileUtilTest, ReadingAFileThatCannotBeReadIsAnError) {
+  std::filesystem::create_symlink(vesktest::kUnreadableFile, Writable() + "/unreadable.bin");
+  vesktest::ExpectError<std::filesystem::filesystem_error>(
+      [] { FileUtil::ReadBytesFile("unreadable.bin"); },
+      testing::AllOf(testing::HasSubstr("Cannot read"), testing::HasSubstr("/unreadable.bin")));
 }
 
 TEST_F(FileUtilTest, CheckFileExist) {

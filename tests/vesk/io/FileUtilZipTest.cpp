@@ -48,6 +48,17 @@ TEST_F(FileUtilZipTest, UnpackingAHostileArchiveWritesNothingOutsideAndFails) {
             (std::vector<std::string>{"hostile.zip", "target/", "target/ok.txt"}));
 }
 
+TEST_F(FileUtilZipTest, AnArchiveLargerThanTheDiskIsRefusedBeforeWriting) {
+  vesktest::TempDir scripts;
+  auto archive = Writable("huge.zip").string();
+  ASSERT_TRUE(vesktest::RunPython(scripts, vesktest::kWriteHugeDeclarationScript, archive));
+  EXPECT_FALSE(FileUtil::UnpackFiles(archive, "target"));
+  auto errors = console.Texts(LogSeverity::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("Zip archive holds 1152921504606846976 bytes")) << errors[0];
+  EXPECT_EQ(ListTree(Writable("")), std::vector<std::string>{"huge.zip"});
+}
+
 TEST_F(FileUtilZipTest, FailuresAreReportedNotThrown) {
   EXPECT_FALSE(FileUtil::UnpackFiles("missing.zip", "target"));
   ASSERT_EQ(console.Texts(LogSeverity::Error).size(), 1u);

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "support/ExpectError.h"
 #include "vesk/io/GameUtil.h"
 
 namespace vesk {
@@ -118,12 +119,9 @@ TEST_F(GameUtilSceneTest, AddComponentKeepsAnExistingOne) {
 }
 
 TEST_F(GameUtilSceneTest, AddComponentOfAnUnknownClassIsAnError) {
-  try {
-    GameUtil::AddComponent(root_, "NoSuchBehaviour");
-    ADD_FAILURE() << "an unknown class was added";
-  } catch (const std::invalid_argument& error) {
-    EXPECT_STREQ(error.what(), "Unknown component type 'NoSuchBehaviour'.");
-  }
+  vesktest::ExpectError<std::invalid_argument>(
+      [&] { GameUtil::AddComponent(root_, "NoSuchBehaviour"); },
+      "Unknown component type 'NoSuchBehaviour'.");
   EXPECT_EQ(root_->GetComponents().size(), 1u);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/storage/StoredSettings.h"
+#include "support/ExpectError.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/startup/GameConfig.h"
@@ -30,7 +31,7 @@ TEST_F(GameUtilTest, DebugSwitchIsOnOnlyForOne) {
   const std::vector<std::pair<int, bool>> cases = {{0, false}, {1, true}, {2, false}, {-1, false}};
   for (const auto& [stored, on] : cases) {
     engine::StoredSettings::SetInt("veskdebug_local", stored);
-    GameUtil::ResetCache();
+    vesktest::ForgetCachedState();
     EXPECT_EQ(GameUtil::isDebug(), on) << stored;
   }
 }
@@ -48,11 +49,11 @@ TEST_F(GameUtilTest, BaseResourcesBelongToOneProgramVersion) {
   GameUtil::setIsDownBaseRes(true);
   EXPECT_EQ(engine::StoredSettings::GetInt("is_DownBaseRes"), 1001);
   EXPECT_TRUE(GameUtil::isDownBaseRes());
-  GameUtil::ResetCache();
+  vesktest::ForgetCachedState();
   EXPECT_TRUE(GameUtil::isDownBaseRes()) << "read back from the stored settings";
 
   engine::StoredSettings::SetInt("is_DownBaseRes", 1000);
-  GameUtil::ResetCache();
+  vesktest::ForgetCachedState();
   EXPECT_FALSE(GameUtil::isDownBaseRes()) << "stored by an older program";
 
   GameUtil::setIsDownBaseRes(false);
@@ -149,6 +150,12 @@ TEST_F(GameUtilTest, WriteStringFileCreatesFoldersAndReplacesTheContent) {
   EXPECT_EQ(GameUtil::ReadFile("hashtmp"), std::nullopt) << "a folder is not a file";
 }
 
+TEST_F(GameUtilTest, ReadFileOfAFileThatCannotBeReadIsAnError) {
+  std::filesystem::create_symlink(vesktest::kUnreadableFile, Writable() + "/unreadable.txt");
+  vesktest::ExpectError<std::runtime_error>([] { GameUtil::ReadFile("unreadable.txt"); },
+                                            "Cannot read " + Writable() + "/unreadable.txt");
+}
+
 TEST_F(GameUtilTest, EnsureFolderCreatesOnlyTheFolderPart) {
   const std::string file = Writable() + "/a/b/c.txt";
   GameUtil::EnsureFolder(file);
@@ -191,12 +198,9 @@ TEST(GameUtilText, Base64RoundTrip) {
 
 TEST(GameUtilText, Base64DecodeRejectsInvalidInput) {
   for (const std::string input : {"Zg=", "Z===", "Zm9v!", "Zg==Zg==", "=Zg="}) {
-    try {
-      GameUtil::Base64Decode(input);
-      ADD_FAILURE() << input << " was accepted";
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), "Invalid Base64 input") << input;
-    }
+    SCOPED_TRACE(input);
+    vesktest::ExpectError<std::invalid_argument>([&] { GameUtil::Base64Decode(input); },
+                                                 "Invalid Base64 input");
   }
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Console.h"
 #include "engine/platform/AndroidJavaBridge.h"
 #include "engine/platform/Application.h"
-#include "engine/core/Console.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
+#include "support/ExpectError.h"
 #include "support/IoTestSandbox.h"
 #include "vesk/io/MobileUtil.h"
 
@@ -126,6 +128,15 @@ TEST_F(MobileUtilTest, ReadFileAndFileDigest) {
   EXPECT_EQ(MobileUtil::ReadFile(file.string()), Bytes("abc"));
   EXPECT_EQ(MobileUtil::GenFileMD5(file.string()),
             std::optional<std::string>("900150983cd24fb0d6963f7d28e17f72"));
+}
+
+TEST_F(MobileUtilTest, ReadingAFileThatCannotBeReadIsAnError) {
+  const auto message = testing::AllOf(testing::HasSubstr("Cannot read"),
+                                      testing::HasSubstr(vesktest::kUnreadableFile));
+  vesktest::ExpectError<fs::filesystem_error>(
+      [] { MobileUtil::ReadFile(vesktest::kUnreadableFile); }, message);
+  vesktest::ExpectError<fs::filesystem_error>(
+      [] { MobileUtil::GenFileMD5(vesktest::kUnreadableFile); }, message);
 }
 
 TEST_F(MobileUtilTest, DeleteFilesKeepsSubFoldersUnlessAsked) {
@@ -256,14 +267,8 @@ TEST_F(MobileUtilTest, CallAndroidJavaWithoutAHostIsAnError) {
   engine::AndroidJavaBridge::RegisterClass(MobileUtil::kPlayerActivityClass)
       .SetStaticField(MobileUtil::kCurrentActivityField, engine::JavaValue{});
   EXPECT_EQ(MobileUtil::GetCurrentActivity(), nullptr);
-  try {
-    MobileUtil::CallAndroidJava("shareText", {});
-    ADD_FAILURE() << "called without an activity";
-  } catch (const engine::JavaException&) {
-    ADD_FAILURE() << "the class and field are there";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "The host activity is not available");
-  }
+  vesktest::ExpectError<std::runtime_error>([] { MobileUtil::CallAndroidJava("shareText", {}); },
+                                            "The host activity is not available");
 }
 
 }  // namespace

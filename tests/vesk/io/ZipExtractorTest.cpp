@@ -1,8 +1,12 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "support/ExpectError.h"
 #include "support/TempDir.h"
 #include "vesk/io/ZipExtractor.h"
 #include "vesk/io/ZipTestFixtures.h"
@@ -10,6 +14,7 @@
 namespace {
 
 using vesk::ZipExtractor;
+using vesktest::ExpectError;
 using vesktest::ListTree;
 using vesktest::ReadText;
 using vesktest::RunCommand;
@@ -114,6 +119,88 @@ TEST_F(ZipExtractorTest, AHighRatioEntryWritesExactlyItsDeclaredLength) {
   EXPECT_EQ(report.failures, std::vector<std::string>{});
   ASSERT_TRUE(std::filesystem::exists(Target() / "zeros.bin"));
   EXPECT_EQ(std::filesystem::file_size(Target() / "zeros.bin"), kSize);
+}
+
+TEST_F(ZipExtractorTest, APlantedPartFileLinkIsReplacedNotWrittenThrough) {
+  TempDir outside;
+  outside.Write("victim.txt", "outside");
+  std::filesystem::create_directories(outside.Path() / "victims");
+  std::filesystem::create_directories(Target());
+  std::filesystem::create_symlink(outside.Path() / "victim.txt", Target() / "a.txt.unzip-part");
+  std::filesystem::create_directory_symlink(outside.Path() / "victims",
+                                            Target() / "b.txt.unzip-part");
+  auto archive = MakeArchive({"a.txt", "entry a", "b.txt", "entry b"});
+  auto report = ZipExtractor(Target()).ExtractAll(archive);
+  EXPECT_EQ(report.failures, std::vector<std::string>{});
+  for (const auto* name : {"a.txt", "b.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(std::filesystem::is_symlink(Target() / name));
+    EXPECT_EQ(ReadText(Target() / name), std::string("entry ") + name[0]);
+  }
+  EXPECT_EQ(ListTree(Target()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(ReadText(outside.Path() / "victim.txt"), "outside");
+  EXPECT_EQ(ListTree(outside.Path()), (std::vector<std::string>{"victim.txt", "victims/"}));
+}
+
+TEST_F(ZipExtractorTest, HostileFolderEntriesCreateNothingOutsideTheTarget) {
+  std::vector<std::string> hostile = {"../x/", "sub/../../y/", "/tmp/vesk-absolute-folder/"};
+  std::vector<std::string> pairs;
+  for (const auto& name : hostile) {
+    pairs.push_back(name);
+    pairs.push_back("");
+  }
+  pairs.push_back("inside/");
+  pairs.push_back("");
+  auto report = ZipExtractor(Target()).ExtractAll(MakeArchive(pairs));
+  ASSERT_EQ(report.failures.size(), hostile.size());
+  for (std::size_t i = 0; i < hostile.size(); ++i) {
+    auto folder = hostile[i].substr(0, hostile[i].size() - 1);
+    EXPECT_EQ(report.failures[i], "Refused zip entry outside the target folder: " + folder);
+  }
+  EXPECT_EQ(ListTree(sandbox.Path()), (std::vector<std::string>{"in.zip", "out/", "out/inside/"}));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/vesk-absolute-folder"));
+}
+
+TEST_F(ZipExtractorTest, AnEntryShorterThanDeclaredFailsAndLeavesTheOldFile) {
+  std::filesystem::create_directories(Target());
+  std::ofstream(Target() / "zeros.bin") << "previous content";
+  ASSERT_TRUE(RunPython(scripts, vesktest::kWriteBombScript,
+                        (sandbox.Path() / "in.zip").string() + " 5000 2000000"));
+  auto report = ZipExtractor(Target()).ExtractAll(sandbox.Path() / "in.zip");
+  ASSERT_EQ(report.failures.size(), 1u);
+  EXPECT_EQ(report.failures[0], "Zip entry zeros.bin is shorter than its declared length");
+  EXPECT_EQ(ReadText(Target() / "zeros.bin"), "previous content");
+  EXPECT_EQ(ReadText(Target() / "after.txt"), "still here");
+  EXPECT_EQ(ListTree(Target()), (std::vector<std::string>{"after.txt", "zeros.bin"}));
+}
+
+TEST_F(ZipExtractorTest, AnArchiveLargerThanTheLimitIsRefusedBeforeWritingAnything) {
+  // Each entry alone is below the limit; together they are not.
+  auto archive = MakeArchive({"a.txt", std::string(600, 'a'), "b.txt", std::string(600, 'b')});
+  ExpectError<ZipExtractor::TooLarge>(
+      [&] { ZipExtractor(Target(), 1000).ExtractAll(archive); },
+      "Zip archive holds 1200 bytes, more than the 1000 bytes allowed");
+  EXPECT_FALSE(std::filesystem::exists(Target()));
+  auto report = ZipExtractor(Target(), 1200).ExtractAll(archive);
+  EXPECT_EQ(report.failures, std::vector<std::string>{});
+  EXPECT_EQ(ListTree(Target()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(ZipExtractorTest, AnArchiveLargerThanTheFreeSpaceIsRefused) {
+  // An entry declaring an exabyte: no file system here has that much free.
+  ASSERT_TRUE(RunPython(scripts, vesktest::kWriteHugeDeclarationScript,
+                        (sandbox.Path() / "in.zip").string()));
+  auto archive = sandbox.Path() / "in.zip";
+  ASSERT_EQ(vesk::ZipReader::OpenFile(archive).TotalLength(), std::uint64_t{1} << 60);
+  ExpectError<ZipExtractor::TooLarge>(
+      [&] {
+        ZipExtractor(Target(), std::numeric_limits<std::uint64_t>::max()).ExtractAll(archive);
+      },
+      testing::MatchesRegex("Zip archive holds 1152921504606846976 bytes, more than the [0-9]+ "
+                            "bytes free for .*/out"));
+  ExpectError<ZipExtractor::TooLarge>([&] { ZipExtractor(Target()).ExtractAll(archive); },
+                                      testing::EndsWith("bytes allowed"));
+  EXPECT_FALSE(std::filesystem::exists(Target()));
 }
 
 TEST_F(ZipExtractorTest, AnArchiveThatCannotBeOpenedThrows) {

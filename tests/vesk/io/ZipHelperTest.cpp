@@ -126,6 +126,27 @@ TEST_F(ZipHelperTest, UnzipTurnsBackslashesIntoFoldersButStaysInsideTheTarget) {
       std::vector<std::string>{"ex:Refused zip entry outside the target folder: ../evil.txt"});
 }
 
+TEST_F(ZipHelperTest, UnzipCreatesNoFolderOutsideTheTarget) {
+  TempDir scripts;
+  ASSERT_TRUE(vesktest::RunPython(scripts, vesktest::kWriteNamedEntriesScript,
+                                  At("f.zip") + " '../x/' '' '..\\y\\' '' 'in/' ''"));
+  EXPECT_FALSE(ZipHelper::UnZip(At("f.zip"), At("box/out"), false));
+  EXPECT_EQ(ListTree(At("box")), (std::vector<std::string>{"out/", "out/in/"}));
+  EXPECT_EQ(console.Texts(LogSeverity::Error),
+            (std::vector<std::string>{"ex:Refused zip entry outside the target folder: ../x",
+                                      "ex:Refused zip entry outside the target folder: ../y"}));
+}
+
+TEST_F(ZipHelperTest, UnzipRefusesAnArchiveLargerThanTheDiskBeforeWriting) {
+  TempDir scripts;
+  ASSERT_TRUE(vesktest::RunPython(scripts, vesktest::kWriteHugeDeclarationScript, At("h.zip")));
+  EXPECT_FALSE(ZipHelper::UnZip(At("h.zip"), At("box/out"), false));
+  EXPECT_FALSE(std::filesystem::exists(At("box")));
+  auto errors = console.Texts(LogSeverity::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("ex:Zip archive holds 1152921504606846976 bytes")) << errors[0];
+}
+
 TEST_F(ZipHelperTest, UnzipReportsAnEntryShorterThanDeclared) {
   TempDir scripts;
   ASSERT_TRUE(vesktest::RunPython(scripts, R"PY(

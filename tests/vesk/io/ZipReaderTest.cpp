@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExpectError.h"
 #include "support/TempDir.h"
 #include "vesk/io/ZipReader.h"
 #include "vesk/io/ZipTestFixtures.h"
@@ -106,12 +108,8 @@ TEST_F(ZipReaderTest, DamagedArchivesFailWithAReason) {
   dir.Write("cut.zip", std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
   for (const auto* name : {"not.zip", "cut.zip", "missing.zip"}) {
     SCOPED_TRACE(name);
-    try {
-      ZipReader::OpenFile(Archive(name));
-      FAIL() << "opened";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find("Cannot open zip archive"), std::string::npos);
-    }
+    vesktest::ExpectError<std::runtime_error>([&] { ZipReader::OpenFile(Archive(name)); },
+                                              testing::HasSubstr("Cannot open zip archive"));
   }
   EXPECT_THROW(ZipReader::OpenMemory({'P', 'K', 1, 2}), std::runtime_error);
 }
@@ -123,14 +121,13 @@ TEST_F(ZipReaderTest, AnEntryLargerThanDeclaredYieldsNoMoreAndFailsItsCheck) {
   EXPECT_EQ(reader.EntryLength(), 1000u);
   std::vector<std::uint8_t> buffer(4096);
   std::uint64_t total = 0;
-  try {
-    while (auto count = reader.Read(buffer)) {
-      total += count;
-    }
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Zip entry zeros.bin is longer than its declared length");
-  }
+  vesktest::ExpectError<std::runtime_error>(
+      [&] {
+        while (auto count = reader.Read(buffer)) {
+          total += count;
+        }
+      },
+      "Zip entry zeros.bin is longer than its declared length");
   EXPECT_LE(total, 1000u);
   ASSERT_TRUE(reader.NextEntry());
   EXPECT_EQ(reader.EntryName(), "after.txt");
@@ -150,12 +147,8 @@ open(sys.argv[1], "wb").write(data)
                         Archive("damaged.zip")));
   auto reader = ZipReader::OpenFile(Archive("damaged.zip"));
   ASSERT_TRUE(reader.NextEntry());
-  try {
-    vesktest::ReadEntry(reader);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot read zip entry data.txt: CRC error");
-  }
+  vesktest::ExpectError<std::runtime_error>([&] { vesktest::ReadEntry(reader); },
+                                            "Cannot read zip entry data.txt: CRC error");
 }
 
 TEST_F(ZipReaderTest, ReadingWithoutAnEntryFails) {

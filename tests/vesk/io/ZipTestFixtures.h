@@ -96,4 +96,23 @@ struct.pack_into("<I", data, central + 24, declared)
 open(out, "wb").write(data)
 )PY";
 
+// A stored entry of four bytes whose zip64 headers declare 2^60 bytes,
+// written field by field.
+inline const char* kWriteHugeDeclarationScript = R"PY(
+import sys, struct, zlib
+out = sys.argv[1]
+name, data, declared = b"huge.bin", b"tiny", 1 << 60
+crc = zlib.crc32(data)
+local_extra = struct.pack("<HHQQ", 1, 16, declared, len(data))
+local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 45, 0, 0, 0, 0x21, crc,
+                    0xFFFFFFFF, 0xFFFFFFFF, len(name), len(local_extra)) + name + local_extra
+central_extra = struct.pack("<HHQQ", 1, 16, declared, len(data))
+central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 45, 45, 0, 0, 0, 0x21, crc,
+                      0xFFFFFFFF, 0xFFFFFFFF, len(name), len(central_extra), 0, 0, 0, 0,
+                      0) + name + central_extra
+offset = len(local) + len(data)
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), offset, 0)
+open(out, "wb").write(local + data + central + end)
+)PY";
+
 }  // namespace vesktest
