@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Forward.h"
 #include "engine/scene/FrameTask.h"
 
 namespace engine {
-
-struct FrameTaskState;
 
 // A component with an enabled flag and the engine's messages, in this order
 // over its life:

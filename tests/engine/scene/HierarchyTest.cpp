@@ -187,6 +187,48 @@ TEST_F(HierarchyTest, FindsComponentsUpAndDownTheHierarchy) {
   EXPECT_EQ(grandchild->GetSceneObject()->GetComponentInParent<Recorder>(true), bottom);
 }
 
+// A behaviour seen through an interface that is no component.
+class Marked {
+ public:
+  virtual ~Marked() = default;
+  virtual int Mark() const = 0;
+};
+class MarkedBehaviour : public engine::Behaviour, public Marked {
+ public:
+  int Mark() const override { return 7; }
+};
+
+TEST_F(HierarchyTest, AComponentSearchesFromItsOwnObject) {
+  Transform* root = Make("root");
+  Transform* child = Make("child", root);
+  Transform* grandchild = Make("grandchild", child);
+  Recorder* top = AddRecorder(root->GetSceneObject(), "top");
+  Recorder* middle = AddRecorder(child->GetSceneObject(), "middle");
+  auto* marked = grandchild->GetSceneObject()->AddComponent<MarkedBehaviour>();
+
+  EXPECT_EQ(middle->GetComponent<Transform>(), child);
+  EXPECT_EQ(middle->GetComponent<MarkedBehaviour>(), nullptr);
+  EXPECT_EQ(middle->GetComponentInParent<Recorder>(), middle) << "its own object first";
+  EXPECT_EQ(marked->GetComponentInParent<Recorder>(), middle);
+  EXPECT_EQ(top->GetComponentInChildren<MarkedBehaviour>(), marked);
+  const Marked* seen = top->GetComponentInChildren<Marked>();
+  ASSERT_EQ(seen, static_cast<const Marked*>(marked));
+  EXPECT_EQ(seen->Mark(), 7);
+  EXPECT_EQ(grandchild->GetSceneObject()->GetComponents<Marked>(),
+            (std::vector<Marked*>{static_cast<Marked*>(marked)}));
+
+  child->GetSceneObject()->SetActive(false);
+  EXPECT_EQ(top->GetComponentInChildren<Marked>(), nullptr);
+  EXPECT_EQ(top->GetComponentInChildren<Marked>(true), static_cast<Marked*>(marked));
+  EXPECT_EQ(marked->GetComponentInParent<Recorder>(), top) << "inactive objects are passed over";
+  EXPECT_EQ(marked->GetComponentInParent<Recorder>(true), middle);
+
+  Recorder detached;
+  EXPECT_EQ(detached.GetComponent<Transform>(), nullptr);
+  EXPECT_EQ(detached.GetComponentInParent<Recorder>(), nullptr);
+  EXPECT_EQ(detached.GetComponentInChildren<Recorder>(), nullptr);
+}
+
 class FindTest : public SceneTest {
  protected:
   FindTest() {
