@@ -234,17 +234,17 @@ class FindTest : public SceneTest {
   FindTest() {
     auto* singleton = SceneObject::Create("_Singleton_");
     SceneObject::DontDestroyOnLoad(*singleton);
-    canvas = Make("Canvas");
-    panel = Make("Panel", canvas);
-    button = Make("Button", panel);
-    hidden = Make("Hidden", panel);
-    hidden->GetSceneObject()->SetActive(false);
-    Make("Label", hidden);
+    canvas_ = Make("Canvas");
+    panel_ = Make("Panel", canvas_);
+    button_ = Make("Button", panel_);
+    hidden_ = Make("Hidden", panel_);
+    hidden_->GetSceneObject()->SetActive(false);
+    Make("Label", hidden_);
   }
-  Transform* canvas;
-  Transform* panel;
-  Transform* button;
-  Transform* hidden;
+  Transform* canvas_;
+  Transform* panel_;
+  Transform* button_;
+  Transform* hidden_;
 };
 
 TEST_F(FindTest, FindsActiveObjectsByPath) {
@@ -274,11 +274,11 @@ TEST_F(FindTest, FindsActiveObjectsByPath) {
 }
 
 TEST_F(FindTest, TransformFindTakesRelativePathsAndSeesInactiveChildren) {
-  EXPECT_EQ(canvas->Find("Panel/Button"), button);
-  EXPECT_EQ(panel->Find("Hidden/Label"), hidden->GetChild(0));
-  EXPECT_EQ(canvas->Find("Button"), nullptr);
-  EXPECT_EQ(canvas->Find("Panel/Missing"), nullptr);
-  EXPECT_EQ(canvas->Find(""), nullptr);
+  EXPECT_EQ(canvas_->Find("Panel/Button"), button_);
+  EXPECT_EQ(panel_->Find("Hidden/Label"), hidden_->GetChild(0));
+  EXPECT_EQ(canvas_->Find("Button"), nullptr);
+  EXPECT_EQ(canvas_->Find("Panel/Missing"), nullptr);
+  EXPECT_EQ(canvas_->Find(""), nullptr);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "SceneTestSupport.h"
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/platform/Application.h"
 
 namespace scenetest {
 namespace {
