@@ -132,6 +132,15 @@ TEST_F(FrameTaskTest, EndOfFrameComesAfterRenderingEveryFrame) {
                  "first@1", "H.FixedUpdate", "H.Update", "H.LateUpdate", "render@2", "second@2"}));
 }
 
+TEST_F(FrameTaskTest, AnObjectDestroyedAtTheEndOfTheFrameStillReachesTheEndOfThatFrame) {
+  host_->StartTask(EndOfFrameTwice(&log));
+  host_->actions["Update"] = [](Recorder& self) { Object::Destroy(self.GetSceneObject()); };
+  TakeLog();
+  Frame();
+  EXPECT_EQ(log,
+            (Log{"H.Start", "H.Update", "H.LateUpdate", "first@1", "H.OnDisable", "H.OnDestroy"}));
+}
+
 TEST_F(FrameTaskTest, AnOperationDoneAlreadyDoesNotStopTheTask) {
   auto done = std::make_shared<ManualOperation>();
   done->Finish();
