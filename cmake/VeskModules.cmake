@@ -75,3 +75,21 @@ function(vesk_tests name dir)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 900)
 endfunction()
+
+# vesk_header_check(MODULE DIR): compiles one generated source per header of
+# src/DIR that includes just that header (twice, for the include guard), so a
+# header that leans on what its includer brought in fails the build.
+function(vesk_header_check module dir)
+  file(GLOB headers CONFIGURE_DEPENDS ${VESK_SOURCE_ROOT}/${dir}/*.h)
+  set(sources "")
+  foreach(header ${headers})
+    file(RELATIVE_PATH relative ${VESK_SOURCE_ROOT} ${header})
+    string(MAKE_C_IDENTIFIER ${relative} stem)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${stem}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${relative}\"\n#include \"${relative}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${module}_header_check OBJECT ${sources})
+  target_link_libraries(${module}_header_check PRIVATE ${module})
+  vesk_warnings(${module}_header_check)
+endfunction()

@@ -3,11 +3,12 @@
 #include <zip.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
+
+#include "engine/core/FileIo.h"
 
 namespace engine {
 namespace {
@@ -140,24 +141,13 @@ std::optional<std::vector<std::uint8_t>> ReadEntry(zip_t* archive, zip_uint64_t 
   return bytes;
 }
 
+// A plain file that cannot be read counts as missing, as a damaged entry does.
 std::optional<std::vector<std::uint8_t>> ReadPlainFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  try {
+    return FileIo::ReadBytes(path);
+  } catch (const std::system_error&) {
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  char buffer[64 * 1024];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-  }
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 }  // namespace

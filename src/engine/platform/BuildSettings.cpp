@@ -1,12 +1,14 @@
 #include "engine/platform/BuildSettings.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "engine/core/Console.h"
+#include "engine/core/FileIo.h"
 #include "engine/core/Text.h"
 
 namespace engine {
@@ -26,8 +28,9 @@ SettingsState& State() {
 // Editors on some systems start UTF-8 files with one.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::map<std::string, std::string, std::less<>> Parse(std::istream& in) {
+std::map<std::string, std::string, std::less<>> Parse(const std::string& content) {
   std::map<std::string, std::string, std::less<>> values;
+  std::istringstream in(content);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     std::string_view text = Text::Trim(line);
@@ -48,20 +51,31 @@ std::map<std::string, std::string, std::less<>> Parse(std::istream& in) {
   return values;
 }
 
+[[noreturn]] void CannotRead(const std::filesystem::path& file) {
+  throw std::runtime_error("build settings: cannot read " + file.string());
+}
+
+// The whole file; a folder or a file that cannot be read is an error.
+std::string ReadSettingsFile(const std::filesystem::path& file) {
+  std::optional<std::string> content;
+  try {
+    content = FileIo::ReadText(file);
+  } catch (const std::system_error&) {
+    CannotRead(file);
+  }
+  if (!content) {
+    CannotRead(file);
+  }
+  return std::move(*content);
+}
+
 }  // namespace
 
 void BuildSettings::Load(const std::filesystem::path& file) {
   std::map<std::string, std::string, std::less<>> values;
   std::error_code error;
   if (std::filesystem::exists(file, error)) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !std::filesystem::is_regular_file(file, error)) {
-      throw std::runtime_error("build settings: cannot read " + file.string());
-    }
-    values = Parse(in);
-    if (in.bad()) {
-      throw std::runtime_error("build settings: cannot read " + file.string());
-    }
+    values = Parse(ReadSettingsFile(file));
   }
   SettingsState& state = State();
   std::lock_guard lock(state.mutex);

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "engine/core/FileIo.h"
 
 namespace engine {
 namespace {
@@ -19,11 +22,19 @@ std::uint64_t Fnv1a(std::string_view text, std::uint64_t hash) {
   return hash;
 }
 
+// The first line of the machine id file; empty when it cannot be read.
+std::string MachineId() {
+  try {
+    const std::string text = FileIo::ReadText("/etc/machine-id").value_or("");
+    return text.substr(0, text.find('\n'));
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 // Stable per machine, like a phone's identifier, but not the machine id itself.
 std::string DefaultDeviceIdentifier() {
-  std::ifstream file("/etc/machine-id");
-  std::string machineId;
-  std::getline(file, machineId);
+  std::string machineId = MachineId();
   if (machineId.empty()) {
     machineId = "vesk-device";
   }

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Forward.h"
 #include "engine/scene/FrameTask.h"
 
 namespace engine {
-
-struct FrameTaskState;
 
 // A component with an enabled flag and the engine's messages, in this order
 // over its life:
@@ -65,13 +64,13 @@ class Behaviour : public Component {
 
   enum Receiver { kUpdateReceiver, kFixedUpdateReceiver, kLateUpdateReceiver, kReceiverCount };
 
-  int receiverIndex_[kReceiverCount] = {-1, -1, -1};
   bool receives_[kReceiverCount] = {true, true, true};
+  int receiverIndex_[kReceiverCount] = {-1, -1, -1};
+  int startSlot_ = -1;  // place in the loop's list of pending Start calls, -1 for none
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableSent_ = false;  // OnEnable delivered and OnDisable not yet
-  bool pendingStart_ = false;
   std::vector<std::shared_ptr<FrameTaskState>> tasks_;
 };
 

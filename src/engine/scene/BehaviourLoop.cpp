@@ -1,6 +1,7 @@
 #include "engine/scene/BehaviourLoop.h"
 
 #include <exception>
+#include <utility>
 
 #include "engine/core/Console.h"
 #include "engine/scene/Scene.h"
@@ -58,8 +59,8 @@ void BehaviourLoop::Enable(Behaviour& behaviour) {
   if (behaviour.enableSent_ || !behaviour.IsActiveAndEnabled()) return;
   behaviour.enableSent_ = true;
   Send(behaviour, [](Behaviour& b) { b.OnEnable(); });
-  if (behaviour.enableSent_ && !behaviour.pendingStart_) {
-    behaviour.pendingStart_ = true;
+  if (behaviour.enableSent_ && behaviour.startSlot_ < 0) {
+    behaviour.startSlot_ = static_cast<int>(pendingStarts_.size());
     pendingStarts_.push_back(&behaviour);
   }
 }
@@ -83,11 +84,13 @@ void BehaviourLoop::Forget(Behaviour& behaviour) {
   for (int receiver = 0; receiver < Behaviour::kReceiverCount; ++receiver) {
     Remove(behaviour, static_cast<Behaviour::Receiver>(receiver));
   }
-  if (behaviour.pendingStart_) {
-    behaviour.pendingStart_ = false;
-    std::erase(pendingStarts_, &behaviour);
-    std::replace(startBatch_.begin(), startBatch_.end(), &behaviour,
-                 static_cast<Behaviour*>(nullptr));
+  if (behaviour.startSlot_ >= 0) {
+    // Its slot is in the pending list, or in the batch that RunStarts is
+    // working through when it took the list over.
+    const auto slot = static_cast<size_t>(std::exchange(behaviour.startSlot_, -1));
+    for (auto* list : {&pendingStarts_, &startBatch_}) {
+      if (slot < list->size() && (*list)[slot] == &behaviour) (*list)[slot] = nullptr;
+    }
   }
 }
 
@@ -131,7 +134,7 @@ void BehaviourLoop::RunStarts() {
   for (Behaviour*& slot : startBatch_) {
     Behaviour* behaviour = slot;
     if (behaviour == nullptr) continue;
-    behaviour->pendingStart_ = false;
+    behaviour->startSlot_ = -1;
     if (!behaviour->enableSent_) continue;
     if (!behaviour->started_) {
       behaviour->started_ = true;
@@ -207,7 +210,9 @@ void BehaviourLoop::Clear() {
     list.clear();
   }
   for (bool& dirty : dirty_) dirty = false;
-  for (Behaviour* behaviour : pendingStarts_) behaviour->pendingStart_ = false;
+  for (Behaviour* behaviour : pendingStarts_) {
+    if (behaviour != nullptr) behaviour->startSlot_ = -1;
+  }
   pendingStarts_.clear();
   startBatch_.clear();
 }

@@ -37,6 +37,18 @@ std::unique_ptr<Component> Component::Clone() const {
 
 void Component::OnCloned(const CloneMap&) {}
 
+Component* Component::FindOnObject(Match match) const {
+  return sceneObject_ ? sceneObject_->FindComponent(match) : nullptr;
+}
+
+Component* Component::FindInParent(Match match, bool includeInactive) const {
+  return sceneObject_ ? sceneObject_->FindComponentInParent(match, includeInactive) : nullptr;
+}
+
+Component* Component::FindInChildren(Match match, bool includeInactive) const {
+  return sceneObject_ ? sceneObject_->FindComponentInChildren(match, includeInactive) : nullptr;
+}
+
 void Component::DestroyNow() { SceneGraph::DestroyComponent(*this); }
 
 }  // namespace engine

@@ -8,10 +8,9 @@
 #include <typeindex>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Forward.h"
 
 namespace engine {
-
-class SceneObject;
 
 // A component type known by its class name.
 struct ComponentType {

@@ -3,12 +3,10 @@
 #include <coroutine>
 #include <memory>
 
+#include "engine/scene/Forward.h"
 #include "engine/scene/WaitInstruction.h"
 
 namespace engine {
-
-class Behaviour;
-struct FrameTaskState;
 
 // A routine that the engine resumes once per frame or when what it waits on
 // is done: a C++20 coroutine returning FrameTask. It can `co_await` any

@@ -3,12 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/Forward.h"
 #include "engine/scene/FrameTaskState.h"
 #include "engine/scene/WaitInstruction.h"
 
 namespace engine {
-
-class Behaviour;
 
 // Runs frame tasks: resumes each when its wait is over, during the
 // frame-task step or at the end of the frame. Waiting lists are swapped, not

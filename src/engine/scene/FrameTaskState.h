@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+#include "engine/scene/Forward.h"
 
-class Behaviour;
+namespace engine {
 
 // The scheduler's record of one frame task; FrameTask handles share it.
 // It owns the coroutine frame and destroys it when the task ends.

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/scene/Forward.h"
 
-class Object;
+namespace engine {
 
 // The shared control block behind every Ref: it outlives the object and
 // tells whether the object is still there.

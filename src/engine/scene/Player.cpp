@@ -4,8 +4,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/BehaviourLoop.h"
 #include "engine/scene/FrameTaskScheduler.h"
 #include "engine/scene/SceneGraph.h"

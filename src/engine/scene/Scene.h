@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Forward.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
-
-class SceneObject;
 
 // A loaded scene: a name and its root objects in order. Scenes are Objects,
 // so a Ref<Scene> tests false once the scene is unloaded.

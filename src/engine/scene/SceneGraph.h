@@ -4,15 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/Forward.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
-
-class CloneMap;
-class Component;
-class Scene;
-class SceneObject;
-class Transform;
 
 // The engine's ownership of scene objects and the steps that change the
 // graph: activation, destruction, copying. Destroyed objects keep their

@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Forward.h"
 #include "engine/scene/SceneLoadOperation.h"
 
 namespace engine {
-
-class Scene;
 
 // The loaded scenes: the active one, where new objects go, and the persistent
 // one ("DontDestroyOnLoad") holding objects that survive scene loads.

@@ -47,6 +47,18 @@ SceneObject* FindInScene(const Scene& scene, const std::vector<std::string_view>
   return nullptr;
 }
 
+// Visits `object` and its descendants depth first, passing over inactive
+// ones unless `includeInactive`, until `visit` returns false. False when stopped.
+template <typename Visit>
+bool VisitSubtree(const SceneObject& object, bool includeInactive, const Visit& visit) {
+  if (!includeInactive && !object.ActiveInHierarchy()) return true;
+  if (!visit(object)) return false;
+  for (const Transform* child : object.GetTransform()->Children()) {
+    if (!VisitSubtree(*child->GetSceneObject(), includeInactive, visit)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SceneObject::SceneObject(std::string name, std::unique_ptr<Transform> transform)
@@ -149,15 +161,48 @@ std::vector<Component*> SceneObject::GetComponents() const {
 
 void SceneObject::DestroyNow() { SceneGraph::DestroySceneObject(*this); }
 
-SceneObject* SceneObject::ParentObject() const {
-  Transform* parent = transform_->Parent();
-  return parent ? parent->GetSceneObject() : nullptr;
+Component* SceneObject::FindComponent(Component::Match match) const {
+  for (const auto& component : components_) {
+    if (match(*component)) return component.get();
+  }
+  return nullptr;
 }
 
-int SceneObject::ChildObjectCount() const { return transform_->ChildCount(); }
+std::vector<Component*> SceneObject::FindComponents(Component::Match match) const {
+  std::vector<Component*> matches;
+  for (const auto& component : components_) {
+    if (match(*component)) matches.push_back(component.get());
+  }
+  return matches;
+}
 
-SceneObject* SceneObject::ChildObject(int index) const {
-  return transform_->GetChild(index)->GetSceneObject();
+Component* SceneObject::FindComponentInParent(Component::Match match, bool includeInactive) const {
+  for (const Transform* at = transform_; at != nullptr; at = at->Parent()) {
+    const SceneObject& object = *at->GetSceneObject();
+    if (!includeInactive && !object.activeInHierarchy_) continue;
+    if (Component* found = object.FindComponent(match)) return found;
+  }
+  return nullptr;
+}
+
+Component* SceneObject::FindComponentInChildren(Component::Match match,
+                                                bool includeInactive) const {
+  Component* found = nullptr;
+  VisitSubtree(*this, includeInactive, [&found, match](const SceneObject& object) {
+    found = object.FindComponent(match);
+    return found == nullptr;
+  });
+  return found;
+}
+
+std::vector<Component*> SceneObject::FindComponentsInChildren(Component::Match match,
+                                                              bool includeInactive) const {
+  std::vector<Component*> found;
+  VisitSubtree(*this, includeInactive, [&found, match](const SceneObject& object) {
+    for (Component* component : object.FindComponents(match)) found.push_back(component);
+    return true;
+  });
+  return found;
 }
 
 // A plain transform becomes a rect transform in the same place of the

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Forward.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
-
-class RectTransform;
-class Scene;
-class Transform;
 
 enum class TransformKind { Plain, Rect };
 
@@ -90,18 +87,20 @@ class SceneObject final : public Object {
   void DestroyNow() override;
 
  private:
+  friend class Component;
   friend class SceneGraph;
   friend class Transform;
 
   SceneObject(std::string name, std::unique_ptr<Transform> transform);
   void ReplaceTransform(std::unique_ptr<RectTransform> rect);
 
-  // Non-template steps of the templates below, so this header needs no Transform.
-  SceneObject* ParentObject() const;
-  int ChildObjectCount() const;
-  SceneObject* ChildObject(int index) const;
-  template <typename Visit>
-  void VisitSubtree(bool includeInactive, Visit& visit) const;
+  // The searches behind the templates, with the type test as a plain function.
+  Component* FindComponent(Component::Match match) const;
+  std::vector<Component*> FindComponents(Component::Match match) const;
+  Component* FindComponentInParent(Component::Match match, bool includeInactive) const;
+  Component* FindComponentInChildren(Component::Match match, bool includeInactive) const;
+  std::vector<Component*> FindComponentsInChildren(Component::Match match,
+                                                   bool includeInactive) const;
 
   std::vector<std::unique_ptr<Component>> components_;
   Transform* transform_ = nullptr;
@@ -113,10 +112,6 @@ class SceneObject final : public Object {
   bool destroying_ = false;
 };
 
-}  // namespace engine
-
-namespace engine {
-
 template <typename T>
 T* SceneObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "T must be a component");
@@ -125,72 +120,27 @@ T* SceneObject::AddComponent() {
 
 template <typename T>
 T* SceneObject::GetComponent() const {
-  for (const auto& component : components_) {
-    if (auto* match = dynamic_cast<T*>(component.get())) return match;
-  }
-  return nullptr;
+  return Component::As<T>(FindComponent(&Component::Is<T>));
 }
 
 template <typename T>
 std::vector<T*> SceneObject::GetComponents() const {
-  std::vector<T*> matches;
-  for (const auto& component : components_) {
-    if (auto* match = dynamic_cast<T*>(component.get())) matches.push_back(match);
-  }
-  return matches;
+  return Component::AsAll<T>(FindComponents(&Component::Is<T>));
 }
 
 template <typename T>
 T* SceneObject::GetComponentInParent(bool includeInactive) const {
-  for (const SceneObject* object = this; object; object = object->ParentObject()) {
-    if (!includeInactive && !object->activeInHierarchy_) continue;
-    if (T* match = object->GetComponent<T>()) return match;
-  }
-  return nullptr;
-}
-
-template <typename Visit>
-void SceneObject::VisitSubtree(bool includeInactive, Visit& visit) const {
-  if (!includeInactive && !activeInHierarchy_) return;
-  if (!visit(*this)) return;
-  for (int i = 0; i < ChildObjectCount(); ++i) {
-    ChildObject(i)->VisitSubtree(includeInactive, visit);
-  }
+  return Component::As<T>(FindComponentInParent(&Component::Is<T>, includeInactive));
 }
 
 template <typename T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-  T* found = nullptr;
-  auto visit = [&found](const SceneObject& object) {
-    if (!found) found = object.GetComponent<T>();
-    return found == nullptr;
-  };
-  VisitSubtree(includeInactive, visit);
-  return found;
+  return Component::As<T>(FindComponentInChildren(&Component::Is<T>, includeInactive));
 }
 
 template <typename T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
-  std::vector<T*> found;
-  auto visit = [&found](const SceneObject& object) {
-    for (T* match : object.GetComponents<T>()) found.push_back(match);
-    return true;
-  };
-  VisitSubtree(includeInactive, visit);
-  return found;
-}
-
-template <typename T>
-T* Component::GetComponent() const {
-  return sceneObject_->GetComponent<T>();
-}
-template <typename T>
-T* Component::GetComponentInParent(bool includeInactive) const {
-  return sceneObject_->GetComponentInParent<T>(includeInactive);
-}
-template <typename T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return sceneObject_->GetComponentInChildren<T>(includeInactive);
+  return Component::AsAll<T>(FindComponentsInChildren(&Component::Is<T>, includeInactive));
 }
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 // Position, rotation and scale of a scene object relative to its parent, and
 // its place in the hierarchy: the parent and the ordered children.
 // World values are computed through the parents on every call.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -45,6 +47,7 @@ TEST(RandomTest, IntegerRangeExcludesTheUpperEnd) {
     }
     EXPECT_EQ(static_cast<long long>(seen.size()), static_cast<long long>(c.max) - c.min)
         << "every value of " << c.min << ".." << c.max << " should appear";
+    EXPECT_TRUE(seen.contains(c.max - 1)) << "the top value below " << c.max << " is drawn";
   }
 }
 
@@ -86,6 +89,37 @@ TEST(RandomTest, FloatRangeStaysWithinBothEnds) {
     // Draws spread over the whole range rather than clustering.
     EXPECT_LE(smallest, low + (high - low) * 0.05f);
     EXPECT_GE(largest, high - (high - low) * 0.05f);
+  }
+}
+
+TEST(RandomTest, FloatDrawsReachBothEndsExactly) {
+  // Each seed was found by searching for one whose first draws hit that end;
+  // they hold as long as a float draw takes one output of the generator.
+  struct Case {
+    std::string name;
+    int seed;
+    std::function<float()> draw;
+    float low, high, end;
+  };
+  const auto value = [] { return Random::Value(); };
+  const auto range = [] { return Random::Range(-2.5f, 2.5f); };
+  const std::vector<Case> cases = {
+      {"Value reaches 0", 7627928, value, 0.0f, 1.0f, 0.0f},
+      {"Value reaches 1", 10694, value, 0.0f, 1.0f, 1.0f},
+      {"Range reaches its low end", 12837, range, -2.5f, 2.5f, -2.5f},
+      {"Range reaches its high end", 10694, range, -2.5f, 2.5f, 2.5f},
+  };
+  constexpr int kSearchedDraws = 1000;
+  for (const Case& c : cases) {
+    Random::InitState(c.seed);
+    int hits = 0;
+    for (int i = 0; i < kSearchedDraws; ++i) {
+      const float drawn = c.draw();
+      ASSERT_GE(drawn, c.low) << c.name;
+      ASSERT_LE(drawn, c.high) << c.name;
+      hits += drawn == c.end;
+    }
+    EXPECT_GE(hits, 1) << c.name;
   }
 }
 

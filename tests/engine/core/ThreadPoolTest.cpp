@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,9 +78,32 @@ TEST(ThreadPoolTest, AFailingJobIsReportedAndLeavesTheWorkerAlive) {
   EXPECT_EQ(console.Texts(engine::LogSeverity::Error), std::vector<std::string>{"job failed"});
 }
 
-TEST(ThreadPoolTest, SharedPoolIsOneInstanceWithWorkers) {
-  EXPECT_EQ(&ThreadPool::Shared(), &ThreadPool::Shared());
-  EXPECT_GT(ThreadPool::Shared().WorkerCount(), 1u);
+TEST(ThreadPoolTest, TheSharedPoolRunsAsManyJobsSideBySideAsItHasWorkers) {
+  const std::size_t workers = ThreadPool::Shared().WorkerCount();
+  ASSERT_GT(workers, 1u);
+  // Shared with the jobs, which outlive this test if it fails.
+  struct Meeting {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::thread::id> threads;
+    bool release = false;
+  };
+  auto meeting = std::make_shared<Meeting>();
+  for (std::size_t i = 0; i < workers; ++i) {
+    ThreadPool::Shared().Submit([meeting] {
+      std::unique_lock lock(meeting->mutex);
+      meeting->threads.insert(std::this_thread::get_id());
+      meeting->changed.notify_all();
+      meeting->changed.wait(lock, [&] { return meeting->release; });
+    });
+  }
+  std::unique_lock lock(meeting->mutex);
+  const bool allMet = meeting->changed.wait_for(lock, std::chrono::seconds(10),
+                                                [&] { return meeting->threads.size() == workers; });
+  meeting->release = true;
+  meeting->changed.notify_all();
+  EXPECT_TRUE(allMet) << meeting->threads.size() << " of " << workers << " jobs ran at once";
+  EXPECT_FALSE(meeting->threads.contains(std::this_thread::get_id()));
 }
 
 }  // namespace

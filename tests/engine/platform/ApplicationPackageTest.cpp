@@ -134,6 +134,15 @@ TEST_F(ApplicationPackageTest, PlainPathsAndFileAddressesReadOrdinaryFiles) {
   }
 }
 
+TEST_F(ApplicationPackageTest, APlainFileThatCannotBeReadIsLikeAMissingOne) {
+  // A regular file whose reads fail, even for root: offset 0 of this process's
+  // memory is never mapped.
+  for (const std::string address : {"/proc/self/mem", "file:///proc/self/mem"}) {
+    EXPECT_TRUE(ApplicationPackage::FileExists(address)) << address;
+    EXPECT_EQ(ApplicationPackage::ReadFile(address), std::nullopt) << address;
+  }
+}
+
 TEST_F(ApplicationPackageTest, AFileThatIsNoZipIsLikeAMissingPackage) {
   const auto fake = dir_.Write("fake.apk", "not a zip at all");
   const std::string address = "jar:file://" + fake.string() + "!/assets/empty.txt";

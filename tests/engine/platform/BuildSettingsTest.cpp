@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/BuildSettings.h"
 #include "engine/core/Console.h"
+#include "engine/platform/BuildSettings.h"
+#include "support/ExpectError.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -97,6 +98,20 @@ TEST_F(BuildSettingsTest, AnUnreadableFileIsAnErrorAndKeepsTheValues) {
     chmod(locked.c_str(), 0);
     EXPECT_THROW(BuildSettings::Load(locked), std::runtime_error);
     EXPECT_EQ(BuildSettings::Get("kept", ""), "yes");
+  }
+}
+
+TEST_F(BuildSettingsTest, TheErrorNamesTheFileThatCannotBeRead) {
+  BuildSettings::Load(dir_.Write("good.properties", "kept=yes\n"));
+  const auto folder = dir_.Path() / "folder.properties";
+  std::filesystem::create_directory(folder);
+  // A regular file whose reads fail, even for root: offset 0 of this process's
+  // memory is never mapped.
+  const std::filesystem::path failingReads = "/proc/self/mem";
+  for (const auto& file : {folder, failingReads}) {
+    vesktest::ExpectError<std::runtime_error>([&] { BuildSettings::Load(file); },
+                                              "build settings: cannot read " + file.string());
+    EXPECT_EQ(BuildSettings::Get("kept", ""), "yes") << file;
   }
 }
 

@@ -53,6 +53,34 @@ TEST_F(DestroyTest, DelayedDestroyCountsGameTime) {
   }
 }
 
+TEST_F(DestroyTest, ADestroyCalledFromOnDestroyIsDoneInTheSameFrameWhenDue) {
+  Ref<SceneObject> first = SceneObject::Create("first");
+  Ref<SceneObject> second = SceneObject::Create("second");
+  Ref<SceneObject> later = SceneObject::Create("later");
+  Recorder* recorder = AddRecorder(first.Get(), "F");
+  AddRecorder(second.Get(), "S");
+  AddRecorder(later.Get(), "L");
+  recorder->actions["OnDestroy"] = [&](Recorder&) {
+    Object::Destroy(second.Get());
+    Object::Destroy(later.Get(), 0.05);
+  };
+  Frame();
+  Object::Destroy(first.Get());
+  TakeLog();
+  Frame();
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(later) << "not yet due";
+  EXPECT_EQ(TakeLog(), (Log{"F.FixedUpdate", "S.FixedUpdate", "L.FixedUpdate", "F.Update",
+                            "S.Update", "L.Update", "F.LateUpdate", "S.LateUpdate", "L.LateUpdate",
+                            "F.OnDisable", "F.OnDestroy", "S.OnDisable", "S.OnDestroy"}));
+  Frame();
+  Frame();
+  EXPECT_TRUE(later);
+  Frame();
+  EXPECT_FALSE(later);
+}
+
 TEST_F(DestroyTest, DestroyingAChildDetachesIt) {
   auto* parent = SceneObject::Create("parent");
   Ref<SceneObject> child = SceneObject::Create("child");

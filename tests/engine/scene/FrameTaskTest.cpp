@@ -44,13 +44,13 @@ FrameTask WaitOn(Log* log, std::shared_ptr<WaitInstruction> wait) {
 
 class FrameTaskTest : public SceneTest {
  protected:
-  FrameTaskTest() { host = AddRecorder(SceneObject::Create("host"), "H"); }
+  FrameTaskTest() { host_ = AddRecorder(SceneObject::Create("host"), "H"); }
 
   void Frames(int count, double length = 0.1) {
     for (int i = 0; i < count; ++i) player.Step(length);
   }
 
-  Recorder* host;
+  Recorder* host_;
 };
 
 TEST(FrameTaskWaits, EveryWaitResumesOnItsExactFrame) {
@@ -108,7 +108,7 @@ FrameTask Steps(Log* log, std::string name, int frames) {
 
 TEST_F(FrameTaskTest, ATaskStartedDuringUpdateResumesTheNextFrame) {
   Log taskLog;
-  host->actions["Update"] = [&taskLog](Recorder& self) {
+  host_->actions["Update"] = [&taskLog](Recorder& self) {
     if (Time::FrameCount() == 2) self.StartTask(Steps(&taskLog, "t", 1));
   };
   Frames(4);
@@ -124,7 +124,7 @@ FrameTask EndOfFrameTwice(Log* log) {
 
 TEST_F(FrameTaskTest, EndOfFrameComesAfterRenderingEveryFrame) {
   player.AddHook(PlayerPhase::Render, [this] { log.push_back(Stamp("render")); });
-  host->StartTask(EndOfFrameTwice(&log));
+  host_->StartTask(EndOfFrameTwice(&log));
   Frame();
   Frame();
   EXPECT_EQ(log,
@@ -132,11 +132,20 @@ TEST_F(FrameTaskTest, EndOfFrameComesAfterRenderingEveryFrame) {
                  "first@1", "H.FixedUpdate", "H.Update", "H.LateUpdate", "render@2", "second@2"}));
 }
 
+TEST_F(FrameTaskTest, AnObjectDestroyedAtTheEndOfTheFrameStillReachesTheEndOfThatFrame) {
+  host_->StartTask(EndOfFrameTwice(&log));
+  host_->actions["Update"] = [](Recorder& self) { Object::Destroy(self.GetSceneObject()); };
+  TakeLog();
+  Frame();
+  EXPECT_EQ(log,
+            (Log{"H.Start", "H.Update", "H.LateUpdate", "first@1", "H.OnDisable", "H.OnDestroy"}));
+}
+
 TEST_F(FrameTaskTest, AnOperationDoneAlreadyDoesNotStopTheTask) {
   auto done = std::make_shared<ManualOperation>();
   done->Finish();
   Log taskLog;
-  host->StartTask(WaitOn(&taskLog, done));
+  host_->StartTask(WaitOn(&taskLog, done));
   EXPECT_EQ(taskLog, (Log{"begin@0", "end@0"}));
 }
 
@@ -152,7 +161,7 @@ TEST_F(FrameTaskTest, AnOperationResumesItsTaskInTheFrameItCompletes) {
     if (Time::FrameCount() == 3) operation->Finish();
   });
   Log taskLog;
-  host->StartTask(WaitOn(&taskLog, operation));
+  host_->StartTask(WaitOn(&taskLog, operation));
   Frames(2);
   EXPECT_EQ(operation->Progress(), 0.5f);
   Frames(2);
@@ -172,7 +181,7 @@ FrameTask AwaitTask(Log* log, FrameTask other) {
 TEST_F(FrameTaskTest, AwaitingAStartedTaskWaitsForItsEnd) {
   auto* other = AddRecorder(SceneObject::Create("other"), "O");
   FrameTask inner = other->StartTask(Steps(&log, "inner", 3));
-  host->StartTask(AwaitTask(&log, inner));
+  host_->StartTask(AwaitTask(&log, inner));
   TakeLog();
   Frames(4);
   std::erase_if(log, [](const std::string& line) { return line.find('@') == std::string::npos; });
@@ -181,7 +190,7 @@ TEST_F(FrameTaskTest, AwaitingAStartedTaskWaitsForItsEnd) {
 }
 
 TEST_F(FrameTaskTest, AwaitingAnUnstartedTaskRunsItInline) {
-  FrameTask outer = host->StartTask(AwaitTask(&log, Steps(&log, "inner", 2)));
+  FrameTask outer = host_->StartTask(AwaitTask(&log, Steps(&log, "inner", 2)));
   std::erase_if(log, [](const std::string& line) { return line.find('@') == std::string::npos; });
   EXPECT_EQ(log, (Log{"outer begin@0", "inner begin@0"}));
   Frames(3);
@@ -192,7 +201,7 @@ TEST_F(FrameTaskTest, AwaitingAnUnstartedTaskRunsItInline) {
 
 TEST_F(FrameTaskTest, AwaitingATaskThatEndsAtOnceGoesOnAtOnce) {
   Log taskLog;
-  host->StartTask(AwaitTask(&taskLog, Steps(&taskLog, "inner", 0)));
+  host_->StartTask(AwaitTask(&taskLog, Steps(&taskLog, "inner", 0)));
   EXPECT_EQ(taskLog, (Log{"outer begin@0", "inner begin@0", "inner end@0", "outer end@0"}));
 }
 
@@ -248,17 +257,17 @@ TEST(FrameTaskEnds, TasksEndWhenStoppedDeactivatedOrDestroyed) {
 
 TEST_F(FrameTaskTest, DisablingTheBehaviourDoesNotStopItsTasks) {
   Log taskLog;
-  host->StartTask(Steps(&taskLog, "t", 2));
-  host->SetEnabled(false);
+  host_->StartTask(Steps(&taskLog, "t", 2));
+  host_->SetEnabled(false);
   Frames(2);
   EXPECT_EQ(taskLog, (Log{"t begin@0", "t end@2"}));
 }
 
 TEST_F(FrameTaskTest, ATaskStartedOnAnInactiveObjectIsRefused) {
-  host->GetSceneObject()->SetActive(false);
+  host_->GetSceneObject()->SetActive(false);
   Log taskLog;
   try {
-    host->StartTask(Steps(&taskLog, "t", 1));
+    host_->StartTask(Steps(&taskLog, "t", 1));
     ADD_FAILURE();
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(),
@@ -269,10 +278,10 @@ TEST_F(FrameTaskTest, ATaskStartedOnAnInactiveObjectIsRefused) {
 }
 
 TEST_F(FrameTaskTest, EmptyAndRestartedTasksAreRefused) {
-  EXPECT_THROW(host->StartTask(FrameTask()), std::logic_error);
+  EXPECT_THROW(host_->StartTask(FrameTask()), std::logic_error);
   Log taskLog;
-  FrameTask task = host->StartTask(Steps(&taskLog, "t", 1));
-  EXPECT_THROW(host->StartTask(task), std::logic_error);
+  FrameTask task = host_->StartTask(Steps(&taskLog, "t", 1));
+  EXPECT_THROW(host_->StartTask(task), std::logic_error);
 }
 
 FrameTask Failing(Log* log) {
@@ -285,9 +294,9 @@ FrameTask AwaitEmpty() { co_await FrameTask(); }
 
 TEST_F(FrameTaskTest, AnExceptionEndsOnlyThatTaskAndIsReported) {
   Log taskLog;
-  FrameTask failing = host->StartTask(Failing(&taskLog));
-  FrameTask healthy = host->StartTask(Steps(&taskLog, "healthy", 2));
-  FrameTask empty = host->StartTask(AwaitEmpty());
+  FrameTask failing = host_->StartTask(Failing(&taskLog));
+  FrameTask healthy = host_->StartTask(Steps(&taskLog, "healthy", 2));
+  FrameTask empty = host_->StartTask(AwaitEmpty());
   Frames(3);
   EXPECT_EQ(taskLog, (Log{"healthy begin@0", "about to fail@1", "healthy end@2"}));
   EXPECT_EQ(console.Texts(engine::LogSeverity::Error),
@@ -306,7 +315,7 @@ FrameTask DestroyOwnObject(Log* log, Recorder* owner) {
 
 TEST_F(FrameTaskTest, ATaskDestroyingItsOwnObjectEndsAtItsNextWait) {
   Log taskLog;
-  FrameTask task = host->StartTask(DestroyOwnObject(&taskLog, host));
+  FrameTask task = host_->StartTask(DestroyOwnObject(&taskLog, host_));
   Frames(3);
   EXPECT_EQ(taskLog, (Log{"still running after the destroy"}));
   EXPECT_TRUE(task.IsDone());
@@ -323,7 +332,7 @@ FrameTask StopSelf(Log* log, Recorder* owner, FrameTask* self) {
 TEST_F(FrameTaskTest, ATaskStoppingItselfEndsAtItsNextWait) {
   Log taskLog;
   FrameTask task;
-  task = host->StartTask(StopSelf(&taskLog, host, &task));
+  task = host_->StartTask(StopSelf(&taskLog, host_, &task));
   Frames(3);
   EXPECT_EQ(taskLog, (Log{"after stop"}));
   EXPECT_TRUE(task.IsDone());
@@ -333,10 +342,10 @@ TEST_F(FrameTaskTest, StoppingAnOuterTaskStopsItsInlineTaskButNotAwaitedOnes) {
   auto* other = AddRecorder(SceneObject::Create("other"), "O");
   Log taskLog;
   FrameTask separate = other->StartTask(Steps(&taskLog, "separate", 2));
-  FrameTask waitsOnSeparate = host->StartTask(AwaitTask(&taskLog, separate));
-  FrameTask inlineOuter = host->StartTask(AwaitTask(&taskLog, Steps(&taskLog, "inline", 2)));
-  host->StopTask(waitsOnSeparate);
-  host->StopTask(inlineOuter);
+  FrameTask waitsOnSeparate = host_->StartTask(AwaitTask(&taskLog, separate));
+  FrameTask inlineOuter = host_->StartTask(AwaitTask(&taskLog, Steps(&taskLog, "inline", 2)));
+  host_->StopTask(waitsOnSeparate);
+  host_->StopTask(inlineOuter);
   Frames(3);
   EXPECT_EQ(taskLog, (Log{"separate begin@0", "outer begin@0", "outer begin@0", "inline begin@0",
                           "separate end@2"}));
@@ -346,7 +355,7 @@ TEST_F(FrameTaskTest, ATaskWaitingOnADestroyedBehavioursTaskGoesOn) {
   auto* other = AddRecorder(SceneObject::Create("other"), "O");
   Log taskLog;
   FrameTask inner = other->StartTask(Steps(&taskLog, "inner", 5));
-  host->StartTask(AwaitTask(&taskLog, inner));
+  host_->StartTask(AwaitTask(&taskLog, inner));
   Frames(1);
   Object::DestroyImmediate(other->GetSceneObject());
   Frames(1);

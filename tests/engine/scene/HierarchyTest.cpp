@@ -187,22 +187,64 @@ TEST_F(HierarchyTest, FindsComponentsUpAndDownTheHierarchy) {
   EXPECT_EQ(grandchild->GetSceneObject()->GetComponentInParent<Recorder>(true), bottom);
 }
 
+// A behaviour seen through an interface that is no component.
+class Marked {
+ public:
+  virtual ~Marked() = default;
+  virtual int Mark() const = 0;
+};
+class MarkedBehaviour : public engine::Behaviour, public Marked {
+ public:
+  int Mark() const override { return 7; }
+};
+
+TEST_F(HierarchyTest, AComponentSearchesFromItsOwnObject) {
+  Transform* root = Make("root");
+  Transform* child = Make("child", root);
+  Transform* grandchild = Make("grandchild", child);
+  Recorder* top = AddRecorder(root->GetSceneObject(), "top");
+  Recorder* middle = AddRecorder(child->GetSceneObject(), "middle");
+  auto* marked = grandchild->GetSceneObject()->AddComponent<MarkedBehaviour>();
+
+  EXPECT_EQ(middle->GetComponent<Transform>(), child);
+  EXPECT_EQ(middle->GetComponent<MarkedBehaviour>(), nullptr);
+  EXPECT_EQ(middle->GetComponentInParent<Recorder>(), middle) << "its own object first";
+  EXPECT_EQ(marked->GetComponentInParent<Recorder>(), middle);
+  EXPECT_EQ(top->GetComponentInChildren<MarkedBehaviour>(), marked);
+  const Marked* seen = top->GetComponentInChildren<Marked>();
+  ASSERT_EQ(seen, static_cast<const Marked*>(marked));
+  EXPECT_EQ(seen->Mark(), 7);
+  EXPECT_EQ(grandchild->GetSceneObject()->GetComponents<Marked>(),
+            (std::vector<Marked*>{static_cast<Marked*>(marked)}));
+
+  child->GetSceneObject()->SetActive(false);
+  EXPECT_EQ(top->GetComponentInChildren<Marked>(), nullptr);
+  EXPECT_EQ(top->GetComponentInChildren<Marked>(true), static_cast<Marked*>(marked));
+  EXPECT_EQ(marked->GetComponentInParent<Recorder>(), top) << "inactive objects are passed over";
+  EXPECT_EQ(marked->GetComponentInParent<Recorder>(true), middle);
+
+  Recorder detached;
+  EXPECT_EQ(detached.GetComponent<Transform>(), nullptr);
+  EXPECT_EQ(detached.GetComponentInParent<Recorder>(), nullptr);
+  EXPECT_EQ(detached.GetComponentInChildren<Recorder>(), nullptr);
+}
+
 class FindTest : public SceneTest {
  protected:
   FindTest() {
     auto* singleton = SceneObject::Create("_Singleton_");
     SceneObject::DontDestroyOnLoad(*singleton);
-    canvas = Make("Canvas");
-    panel = Make("Panel", canvas);
-    button = Make("Button", panel);
-    hidden = Make("Hidden", panel);
-    hidden->GetSceneObject()->SetActive(false);
-    Make("Label", hidden);
+    canvas_ = Make("Canvas");
+    panel_ = Make("Panel", canvas_);
+    button_ = Make("Button", panel_);
+    hidden_ = Make("Hidden", panel_);
+    hidden_->GetSceneObject()->SetActive(false);
+    Make("Label", hidden_);
   }
-  Transform* canvas;
-  Transform* panel;
-  Transform* button;
-  Transform* hidden;
+  Transform* canvas_;
+  Transform* panel_;
+  Transform* button_;
+  Transform* hidden_;
 };
 
 TEST_F(FindTest, FindsActiveObjectsByPath) {
@@ -232,11 +274,11 @@ TEST_F(FindTest, FindsActiveObjectsByPath) {
 }
 
 TEST_F(FindTest, TransformFindTakesRelativePathsAndSeesInactiveChildren) {
-  EXPECT_EQ(canvas->Find("Panel/Button"), button);
-  EXPECT_EQ(panel->Find("Hidden/Label"), hidden->GetChild(0));
-  EXPECT_EQ(canvas->Find("Button"), nullptr);
-  EXPECT_EQ(canvas->Find("Panel/Missing"), nullptr);
-  EXPECT_EQ(canvas->Find(""), nullptr);
+  EXPECT_EQ(canvas_->Find("Panel/Button"), button_);
+  EXPECT_EQ(panel_->Find("Hidden/Label"), hidden_->GetChild(0));
+  EXPECT_EQ(canvas_->Find("Button"), nullptr);
+  EXPECT_EQ(canvas_->Find("Panel/Missing"), nullptr);
+  EXPECT_EQ(canvas_->Find(""), nullptr);
 }
 
 }  // namespace

@@ -34,32 +34,32 @@ class InstantiateTest : public SceneTest {
  protected:
   InstantiateTest() {
     engine::ComponentRegistry::RegisterComponent<Pointer>("Pointer");
-    original = SceneObject::Create("Enemy");
-    original->SetLayer(9);
-    original->SetTag("Boss");
-    original->GetTransform()->SetLocalPosition({3, 4, 0});
-    Recorder* top = AddRecorder(original, "top");
+    original_ = SceneObject::Create("Enemy");
+    original_->SetLayer(9);
+    original_->SetTag("Boss");
+    original_->GetTransform()->SetLocalPosition({3, 4, 0});
+    Recorder* top = AddRecorder(original_, "top");
     top->value = 7;
-    original->AddComponent<Camera>()->SetCullingMask(1 << 9);
-    child = SceneObject::Create("Weapon");
-    child->GetTransform()->SetParent(original->GetTransform());
-    child->GetTransform()->SetLocalPosition({1, 0, 0});
-    weapon = AddRecorder(child, "weapon");
-    original->AddComponent<Pointer>()->target = weapon;
+    original_->AddComponent<Camera>()->SetCullingMask(1 << 9);
+    child_ = SceneObject::Create("Weapon");
+    child_->GetTransform()->SetParent(original_->GetTransform());
+    child_->GetTransform()->SetLocalPosition({1, 0, 0});
+    weapon_ = AddRecorder(child_, "weapon");
+    original_->AddComponent<Pointer>()->target = weapon_;
     auto* off = SceneObject::Create("Off");
-    off->GetTransform()->SetParent(original->GetTransform());
+    off->GetTransform()->SetParent(original_->GetTransform());
     off->SetActive(false);
     AddRecorder(off, "off");
     TakeLog();
   }
 
-  SceneObject* original;
-  SceneObject* child;
-  Recorder* weapon;
+  SceneObject* original_;
+  SceneObject* child_;
+  Recorder* weapon_;
 };
 
 TEST_F(InstantiateTest, CopiesTheHierarchyWithItsComponents) {
-  SceneObject* copy = SceneObject::Instantiate(*original);
+  SceneObject* copy = SceneObject::Instantiate(*original_);
 
   EXPECT_EQ(copy->Name(), "Enemy(Clone)");
   EXPECT_EQ(copy->Layer(), 9);
@@ -80,44 +80,44 @@ TEST_F(InstantiateTest, CopiesTheHierarchyWithItsComponents) {
 }
 
 TEST_F(InstantiateTest, TheCopyIsIndependentOfTheOriginal) {
-  Ref<SceneObject> copy = SceneObject::Instantiate(*original);
+  Ref<SceneObject> copy = SceneObject::Instantiate(*original_);
   copy->GetComponent<Recorder>()->value = 99;
   copy->GetTransform()->Find("Weapon")->SetLocalPosition({5, 5, 5});
-  EXPECT_EQ(original->GetComponent<Recorder>()->value, 7);
-  EXPECT_EQ(child->GetTransform()->LocalPosition(), (Vector3{1, 0, 0}));
+  EXPECT_EQ(original_->GetComponent<Recorder>()->value, 7);
+  EXPECT_EQ(child_->GetTransform()->LocalPosition(), (Vector3{1, 0, 0}));
   EXPECT_NE(copy->GetComponent<Recorder>()->InstanceId(),
-            original->GetComponent<Recorder>()->InstanceId());
+            original_->GetComponent<Recorder>()->InstanceId());
 
   Object::DestroyImmediate(copy.Get());
   EXPECT_FALSE(copy);
-  EXPECT_EQ(original->GetTransform()->ChildCount(), 2);
-  EXPECT_EQ(original->GetComponent<Pointer>()->target.Get(), weapon);
+  EXPECT_EQ(original_->GetTransform()->ChildCount(), 2);
+  EXPECT_EQ(original_->GetComponent<Pointer>()->target.Get(), weapon_);
 }
 
 TEST_F(InstantiateTest, UnderAParentTheCopyKeepsLocalOrWorldValues) {
   Transform* parent = SceneObject::Create("Parent")->GetTransform();
   parent->SetLocalPosition({100, 0, 0});
-  SceneObject* local = SceneObject::Instantiate(*original, parent);
-  SceneObject* world = SceneObject::Instantiate(*original, parent, true);
+  SceneObject* local = SceneObject::Instantiate(*original_, parent);
+  SceneObject* world = SceneObject::Instantiate(*original_, parent, true);
   EXPECT_EQ(local->GetTransform()->Parent(), parent);
   EXPECT_EQ(local->GetTransform()->LocalPosition(), (Vector3{3, 4, 0}));
   EXPECT_EQ(world->GetTransform()->Position(), (Vector3{3, 4, 0}));
 }
 
 TEST_F(InstantiateTest, AnInactiveCopyWaitsForActivation) {
-  original->SetActive(false);
+  original_->SetActive(false);
   TakeLog();
-  SceneObject* copy = SceneObject::Instantiate(*original);
+  SceneObject* copy = SceneObject::Instantiate(*original_);
   EXPECT_TRUE(TakeLog().empty());
   copy->SetActive(true);
   EXPECT_EQ(TakeLog(), (Log{"top.Awake", "top.OnEnable", "weapon.Awake", "weapon.OnEnable"}));
 }
 
 TEST_F(InstantiateTest, AComponentThatCannotBeCopiedFailsTheWholeCopy) {
-  child->AddComponent<Unregistered>();
+  child_->AddComponent<Unregistered>();
   size_t roots = SceneManager::ActiveScene().RootCount();
   try {
-    SceneObject::Instantiate(*original);
+    SceneObject::Instantiate(*original_);
     ADD_FAILURE();
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(),

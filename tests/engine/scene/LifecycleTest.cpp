@@ -118,6 +118,22 @@ TEST(LifecycleOrder, FollowsTheEngineOrderInEveryScenario) {
        },
        {"A.FixedUpdate", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate", "A.FixedUpdate",
         "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}},
+      {"destroyed before the first frame, at once or by another's Start: never started",
+       [](SceneHarness& t) {
+         Recorder* first = t.AddRecorder(SceneObject::Create("a"), "A");
+         Recorder* gone = t.AddRecorder(SceneObject::Create("b"), "B");
+         Recorder* victim = t.AddRecorder(SceneObject::Create("c"), "C");
+         t.AddRecorder(SceneObject::Create("d"), "D");
+         t.TakeLog();
+         Object::DestroyImmediate(gone->GetSceneObject());
+         Ref<SceneObject> victimObject = victim->GetSceneObject();
+         first->actions["Start"] = [victimObject](Recorder&) {
+           Object::DestroyImmediate(victimObject.Get());
+         };
+         t.Frame();
+       },
+       {"B.OnDisable", "B.OnDestroy", "A.Start", "C.OnDisable", "C.OnDestroy", "D.Start",
+        "A.Update", "D.Update", "A.LateUpdate", "D.LateUpdate"}},
       {"disabled in OnEnable: never started",
        [](SceneHarness& t) {
          auto* object = SceneObject::Create("o");

@@ -4,8 +4,11 @@
 #include <stdexcept>
 
 #include "SceneTestSupport.h"
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/FrameTask.h"
+#include "engine/scene/WaitForEndOfFrame.h"
+#include "engine/scene/WaitForNextFrame.h"
 
 namespace scenetest {
 namespace {
@@ -130,6 +133,36 @@ TEST_F(PlayerTest, HooksRunAtTheirPlaceInTheFrame) {
   Frame();
   EXPECT_EQ(TakeLog(), (Log{"input", "A.FixedUpdate", "A.Update", "A.LateUpdate", "render",
                             "A.FixedUpdate", "A.Update", "A.LateUpdate", "render"}));
+}
+
+engine::FrameTask EveryFrame(Log* log, std::string line) {
+  for (;;) {
+    co_await engine::WaitForNextFrame();
+    log->push_back(line);
+  }
+}
+
+engine::FrameTask AtEveryEndOfFrame(Log* log, std::string line) {
+  for (;;) {
+    co_await engine::WaitForEndOfFrame();
+    log->push_back(line);
+  }
+}
+
+TEST_F(PlayerTest, OneFrameRunsEveryStepInItsOrder) {
+  Recorder* early = AddRecorder(SceneObject::Create("early"), "A");
+  Frame();
+  early->StartTask(EveryFrame(&log, "A.task"));
+  Recorder* doomed = AddRecorder(SceneObject::Create("doomed"), "D");
+  doomed->StartTask(AtEveryEndOfFrame(&log, "D.endOfFrame"));
+  engine::Object::Destroy(doomed->GetSceneObject());
+  player.AddHook(PlayerPhase::Input, [this] { log.push_back("input"); });
+  player.AddHook(PlayerPhase::Render, [this] { log.push_back("render"); });
+  TakeLog();
+  Frame();
+  EXPECT_EQ(TakeLog(), (Log{"input", "A.FixedUpdate", "D.Start", "A.Update", "D.Update", "A.task",
+                            "A.LateUpdate", "D.LateUpdate", "render", "D.endOfFrame", "D.OnDisable",
+                            "D.OnDestroy"}));
 }
 
 TEST_F(PlayerTest, AHookMayRemoveItselfAndAFailingHookIsReported) {

@@ -19,7 +19,7 @@ class RectTransformTest : public SceneTest {
  protected:
   RectTransformTest() {
     Screen::SetSize(800, 600);
-    canvas = SceneObject::Create("Canvas", TransformKind::Rect)->GetRectTransform();
+    canvas_ = SceneObject::Create("Canvas", TransformKind::Rect)->GetRectTransform();
   }
   ~RectTransformTest() override { Screen::Reset(); }
 
@@ -29,13 +29,13 @@ class RectTransformTest : public SceneTest {
     return child;
   }
 
-  RectTransform* canvas;
+  RectTransform* canvas_;
 };
 
 TEST_F(RectTransformTest, ARootTakesTheScreenSize) {
-  EXPECT_EQ(canvas->GetRect(), (Rect{-400, -300, 800, 600}));
+  EXPECT_EQ(canvas_->GetRect(), (Rect{-400, -300, 800, 600}));
   Screen::SetSize(1000, 500);
-  EXPECT_EQ(canvas->GetRect(), (Rect{-500, -250, 1000, 500}));
+  EXPECT_EQ(canvas_->GetRect(), (Rect{-500, -250, 1000, 500}));
 }
 
 TEST_F(RectTransformTest, RectAndPositionFollowAnchorsPivotAndSize) {
@@ -89,7 +89,7 @@ TEST_F(RectTransformTest, RectAndPositionFollowAnchorsPivotAndSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RectTransform* child = Child(canvas);
+    RectTransform* child = Child(canvas_);
     child->SetAnchorMin(c.anchorMin);
     child->SetAnchorMax(c.anchorMax);
     child->SetPivot(c.pivot);
@@ -101,7 +101,7 @@ TEST_F(RectTransformTest, RectAndPositionFollowAnchorsPivotAndSize) {
 }
 
 TEST_F(RectTransformTest, OffsetsSetSizeAndPositionTogether) {
-  RectTransform* panel = Child(canvas);
+  RectTransform* panel = Child(canvas_);
   panel->SetAnchorMin({0, 0});
   panel->SetAnchorMax({1, 1});
   panel->SetOffsetMin({10, 20});
@@ -122,8 +122,8 @@ TEST_F(RectTransformTest, OffsetsSetSizeAndPositionTogether) {
 }
 
 TEST_F(RectTransformTest, WorldCornersAndLocalPositionRoundTrip) {
-  canvas->SetLocalPosition({400, 300, 0});
-  RectTransform* button = Child(canvas);
+  canvas_->SetLocalPosition({400, 300, 0});
+  RectTransform* button = Child(canvas_);
   button->SetSizeDelta({100, 50});
   button->SetAnchoredPosition({10, 0});
   auto corners = button->GetWorldCorners();

@@ -26,6 +26,49 @@ std::string ReadAll(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Sees every connection SQLite opens while it lives. Each one starts with
+// synchronous=OFF, as on a system whose SQLite has other defaults than this
+// one, so only the settings' own pragmas can leave it at FULL.
+class ConnectionSpy {
+ public:
+  ConnectionSpy() { sqlite3_auto_extension(EntryPoint()); }
+  ~ConnectionSpy() {
+    sqlite3_cancel_auto_extension(EntryPoint());
+    last_ = nullptr;
+  }
+  ConnectionSpy(const ConnectionSpy&) = delete;
+  ConnectionSpy& operator=(const ConnectionSpy&) = delete;
+
+  // The connection opened last, or nullptr.
+  sqlite3* Last() const { return last_; }
+
+ private:
+  // SQLite calls the entry point with its real signature.
+  static void (*EntryPoint())() { return reinterpret_cast<void (*)()>(&Opened); }
+
+  static int Opened(sqlite3* db, char**, const sqlite3_api_routines*) {
+    last_ = db;
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+
+  static inline sqlite3* last_ = nullptr;
+};
+
+// The single value a pragma query answers on `db`.
+std::string PragmaValue(sqlite3* db, const char* query) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) != SQLITE_OK) {
+    return std::string("<error: ") + sqlite3_errmsg(db) + ">";
+  }
+  std::string value = "<no row>";
+  if (sqlite3_step(statement) == SQLITE_ROW) {
+    value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
 class StoredSettingsTest : public testing::Test {
  protected:
   void SetUp() override { StoredSettings::Open(file_); }
@@ -224,6 +267,19 @@ TEST_F(StoredSettingsTest, ADatabaseWithAnotherLayoutIsRefusedAndStaysUntouched)
   const std::string before = ReadAll(file);
   EXPECT_THROW(StoredSettings::Open(file), std::runtime_error);
   EXPECT_TRUE(ReadAll(file) == before) << "the file was changed";
+}
+
+TEST_F(StoredSettingsTest, TheConnectionWritesAheadAndSyncsEveryCommit) {
+  StoredSettings::Close();
+  const auto file = dir_.Path() / "fresh.db";
+  ConnectionSpy spy;
+  StoredSettings::Open(file);
+  sqlite3* settings = spy.Last();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(PragmaValue(settings, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(PragmaValue(settings, "PRAGMA synchronous"), "2") << "2 is FULL";
+  StoredSettings::SetInt("k", 1);
+  EXPECT_TRUE(std::filesystem::exists(file.string() + "-wal"));
 }
 
 TEST_F(StoredSettingsTest, AValueWrittenBeforeTheProcessDiesIsKept) {
