@@ -12,10 +12,10 @@
 #include <mutex>
 #include <string>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Console.h"
-#include "engine/web/TestHttpServer.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
+#include "support/TestHttpServer.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/net/http/HttpLoader.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/web/HttpClient.h"
-#include "engine/web/TestHttpServer.h"
+#include "support/TestHttpServer.h"
 
 namespace {
 

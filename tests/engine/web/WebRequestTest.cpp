@@ -12,9 +12,9 @@
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
-#include "engine/web/TestHttpServer.h"
 #include "engine/web/WebRequest.h"
 #include "support/TempDir.h"
+#include "support/TestHttpServer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
-#include "engine/web/TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "vesk/net/http/DownloadManager.h"
 
 namespace {

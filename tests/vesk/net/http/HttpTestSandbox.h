@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Console.h"
-#include "engine/web/TestHttpServer.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
+#include "support/TestHttpServer.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/net/http/HttpLoader.h"
 
