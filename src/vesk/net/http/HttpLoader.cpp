@@ -8,8 +8,9 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Formatter.h"
-#include "engine/web/HttpClient.h"
+#include "engine/core/Text.h"
 #include "engine/core/ThreadPool.h"
+#include "engine/web/HttpClient.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/SafeRelativePath.h"
 #include "vesk/net/http/HttpTaskTransfer.h"
@@ -26,24 +27,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kReportInterval{500};
 constexpr milliseconds kYieldInterval{10000};
 constexpr std::size_t kUploadPieceSize = 4096;
-
-std::string UrlEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string encoded;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '!' || c == '*' || c == '(' ||
-        c == ')') {
-      encoded += static_cast<char>(c);
-    } else if (c == ' ') {
-      encoded += '+';
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
-    }
-  }
-  return encoded;
-}
 
 // Host and path of an http(s) address, for matching cookies.
 std::pair<std::string, std::string> HostAndPath(std::string_view url) {
@@ -568,7 +551,8 @@ std::map<std::string, std::string> HttpLoader::ToDictionary(const std::vector<st
 std::string HttpLoader::ParameterText(const HttpArgs& args) {
   std::string text;
   for (const auto& [key, value] : args) {
-    text += "&" + key + "=" + UrlEncode(value);
+    text +=
+        "&" + key + "=" + engine::Text::PercentEncode(value, engine::Text::PercentStyle::FormPlus);
   }
   return text.empty() ? text : text.substr(1);
 }
