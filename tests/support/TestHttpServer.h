@@ -27,7 +27,7 @@ enum class ServeMode {
   HalfBody,         // declares the whole length, sends half, then drops the connection
   StallHead,        // never answers (until the server is released or stopped)
   StallBody,        // sends half of the body, then goes silent
-  GrowsAfterHead,   // a GET answers with more bytes than HEAD declared
+  GrowsAfterHead,   // a ranged GET declares HEAD's length but sends more bytes
   WrongRangeStart,  // answers every ranged GET with 206 from byte 0
   IgnoreIfRange,    // honours Range even when If-Range names another version
   Endless,          // a body without a declared length that never ends
@@ -93,8 +93,8 @@ struct ReceivedRequest {
 };
 
 // A real HTTP server on 127.0.0.1 with a free port, for the loaders' tests.
-// Paths that were never served answer 404; a POST echoes its recorded request
-// with the served body of its path (or "ok").
+// Paths that were never served answer 404; a POST answers with the served
+// body of its path (or "ok"), endlessly for an Endless file.
 class TestHttpServer {
  public:
   // Without keep-alive every answer closes its connection, so clients that
@@ -108,6 +108,10 @@ class TestHttpServer {
     server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
       Record(req);
       auto file = Find(req.path);
+      if (file && file->mode == ServeMode::Endless) {
+        AnswerEndless(res);
+        return;
+      }
       res.set_content(file ? file->body : "ok", "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -298,16 +302,17 @@ class TestHttpServer {
       AnswerEndless(res);
       return;
     }
-    bool plain = file->mode != ServeMode::HalfBody && file->mode != ServeMode::StallBody &&
-                 file->mode != ServeMode::GrowsAfterHead;
+    if (file->mode == ServeMode::GrowsAfterHead && req.method != "HEAD" && !ranges.empty()) {
+      AnswerGrown(*file, ranges.front().first, res);
+      ranges.clear();
+      return;
+    }
+    bool plain = file->mode != ServeMode::HalfBody && file->mode != ServeMode::StallBody;
     if (file->body.empty() || (plain && file->pieceSize == 0)) {
       res.set_content(file->body, "application/octet-stream");
       return;
     }
     auto body = std::make_shared<std::string>(file->body);
-    if (file->mode == ServeMode::GrowsAfterHead && req.method != "HEAD") {
-      *body += "-and-more-bytes";
-    }
     auto mode = file->mode;
     auto pieceSize = file->pieceSize;
     auto pieceDelay = file->pieceDelay;
@@ -340,6 +345,18 @@ class TestHttpServer {
                                sink.write(body->data() + offset, length);
                                return true;
                              });
+  }
+
+  // A 206 whose range names the file's length as the total, with more
+  // bytes after the file's end than that total leaves room for.
+  static void AnswerGrown(const ServedFile& file, std::int64_t first, httplib::Response& res) {
+    auto start = static_cast<std::size_t>(std::max<std::int64_t>(first, 0));
+    auto grown = file.body.substr(std::min(start, file.body.size())) + "-and-more-bytes";
+    res.status = 206;
+    res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" +
+                                        std::to_string(start + grown.size() - 1) + "/" +
+                                        std::to_string(file.body.size()));
+    res.set_content(grown, "application/octet-stream");
   }
 
   // Pieces of 16 KB until the client goes away or the server is released.
