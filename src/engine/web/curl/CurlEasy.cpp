@@ -51,9 +51,9 @@ void CurlEasy::Prepare(const std::string& method, const std::string& url,
   head_ = {};
   sink_ = nullptr;
   source_ = nullptr;
+  observer_ = nullptr;
   connected_ = false;
   abortedByCaller_ = false;
-  received_ = 0;
 
   curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -109,19 +109,25 @@ std::string CurlEasy::ErrorText(CURLcode code) const {
 
 size_t CurlEasy::OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* easy = static_cast<CurlEasy*>(user);
-  easy->received_ += size * count;
+  easy->Received();
   easy->head_.Line(std::string_view(data, size * count));
   return size * count;
 }
 
 size_t CurlEasy::OnBody(char* data, size_t size, size_t count, void* user) {
   auto* easy = static_cast<CurlEasy*>(user);
-  easy->received_ += size * count;
+  easy->Received();
   if (easy->sink_ && !easy->sink_(std::string_view(data, size * count))) {
     easy->abortedByCaller_ = true;
     return 0;
   }
   return size * count;
+}
+
+void CurlEasy::Received() {
+  if (observer_) {
+    observer_();
+  }
 }
 
 size_t CurlEasy::OnRead(char* buffer, size_t size, size_t count, void* user) {

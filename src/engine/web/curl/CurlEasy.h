@@ -47,12 +47,12 @@ class CurlEasy {
   void SetBody(std::string_view body);
   void SetBodySource(BodySource source, std::int64_t length);
   void SetBodySink(BodySink sink) { sink_ = std::move(sink); }
+  // Told of every header line and body piece as it arrives, before the sink.
+  void SetReceiveObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
   const HttpHeadParser& Head() const { return head_; }
   // Whether the connection for the request stands (the request is about to go out).
   bool Connected() const { return connected_; }
-  // Header and body bytes received so far.
-  std::uint64_t ReceivedBytes() const { return received_; }
   // Whether the transfer ended because a sink or source asked for it.
   bool AbortedByCaller() const { return abortedByCaller_; }
   // Why the transfer ended with this code.
@@ -64,6 +64,7 @@ class CurlEasy {
   static size_t OnRead(char* buffer, size_t size, size_t count, void* user);
   static int OnConnected(void* user, char*, char*, int, int);
   static std::string RedirectProtocols(std::string_view url);
+  void Received();
 
   CURL* easy_;
   std::string url_;
@@ -72,9 +73,9 @@ class CurlEasy {
   HttpHeadParser head_;
   BodySink sink_;
   BodySource source_;
+  std::function<void()> observer_;
   bool connected_ = false;
   bool abortedByCaller_ = false;
-  std::uint64_t received_ = 0;
 };
 
 }  // namespace engine

@@ -22,8 +22,8 @@ CurlSession::~CurlSession() { curl_multi_cleanup(multi_); }
 
 HttpTransferResult CurlSession::Perform(const HttpRequest& request,
                                         const HttpTransferHooks& hooks) {
-  Prepare(request, hooks);
   HttpTimeoutWatch watch(request.timeouts);
+  Prepare(request, hooks, watch);
   std::string overdue;
   curl_multi_add_handle(multi_, easy_.Handle());
   auto code = Drive(hooks, watch, overdue);
@@ -46,7 +46,8 @@ HttpTransferResult CurlSession::Perform(const HttpRequest& request,
   return std::move(result_);
 }
 
-void CurlSession::Prepare(const HttpRequest& request, const HttpTransferHooks& hooks) {
+void CurlSession::Prepare(const HttpRequest& request, const HttpTransferHooks& hooks,
+                          HttpTimeoutWatch& watch) {
   easy_.Prepare(request.method, request.url, request.headers);
   result_ = {};
   idleAborted_ = false;
@@ -57,6 +58,8 @@ void CurlSession::Prepare(const HttpRequest& request, const HttpTransferHooks& h
       easy_.SetBody(request.body);
     }
   }
+  // Arrival is stamped before a hook sees the bytes.
+  easy_.SetReceiveObserver([&watch] { watch.Activity(); });
   easy_.SetBodySink([this, &hooks](std::string_view piece) {
     return DeliverHead(hooks) && (!hooks.onBody || hooks.onBody(piece));
   });
@@ -64,7 +67,6 @@ void CurlSession::Prepare(const HttpRequest& request, const HttpTransferHooks& h
 
 CURLcode CurlSession::Drive(const HttpTransferHooks& hooks, HttpTimeoutWatch& watch,
                             std::string& overdue) {
-  std::uint64_t seen = 0;
   for (;;) {
     int running = 0;
     curl_multi_perform(multi_, &running);
@@ -79,10 +81,6 @@ CURLcode CurlSession::Drive(const HttpTransferHooks& hooks, HttpTimeoutWatch& wa
     }
     if (easy_.Connected()) {
       watch.Connected();
-    }
-    if (easy_.ReceivedBytes() != seen) {
-      seen = easy_.ReceivedBytes();
-      watch.Activity();
     }
     overdue = watch.Overdue(easy_.Head().Ended());
     if (!overdue.empty()) {

@@ -20,7 +20,7 @@ class CurlSession {
   HttpTransferResult Perform(const HttpRequest& request, const HttpTransferHooks& hooks);
 
  private:
-  void Prepare(const HttpRequest& request, const HttpTransferHooks& hooks);
+  void Prepare(const HttpRequest& request, const HttpTransferHooks& hooks, HttpTimeoutWatch& watch);
   // Runs the transfer to its end code; `overdue` tells why it was ended for
   // taking too long.
   CURLcode Drive(const HttpTransferHooks& hooks, HttpTimeoutWatch& watch, std::string& overdue);
