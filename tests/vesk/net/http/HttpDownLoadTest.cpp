@@ -245,12 +245,13 @@ TEST_F(HttpDownLoadTest, A206ThatStartsElsewhereIsNeverSpliced) {
                ServedFile(content).WithEtag("\"v1\"").WithMode(ServeMode::WrongRangeStart));
   LeavePart(content.substr(0, 10000), "\"v1\"");
   auto calls = Run("/pkg.zip");
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_FALSE(calls[0].first);
-  EXPECT_EQ(calls[1], std::make_pair(false, server.Url("/pkg.zip")));
-  EXPECT_EQ(server.Requests().back().range, "bytes=10000-");
   EXPECT_FALSE(std::filesystem::exists(Data() / "pkg.zip"));
   EXPECT_TRUE(vesktest::SameBytes(FileText(Data() / "pkg.zip.part"), content.substr(0, 10000)));
+  EXPECT_EQ(server.Requests().back().range, "bytes=10000-");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(calls[0].first);
+  EXPECT_EQ(calls[0].second, "The server answered with another range: bytes 0-28889/28890");
+  EXPECT_EQ(calls[1], std::make_pair(false, server.Url("/pkg.zip")));
 }
 
 TEST_F(HttpDownLoadTest, PlantedLinksNeverLeadOutOfTheFolder) {
