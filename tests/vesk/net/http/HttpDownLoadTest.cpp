@@ -201,9 +201,9 @@ TEST_F(HttpDownLoadTest, AFileThatChangesAfterTheProbeIsSavedWholeOrNotAtAll) {
   }
 }
 
-// A resume is only sound with a strong validator that the 206 repeats, and
-// only from where the part ends.
-TEST_F(HttpDownLoadTest, APartIsResumedOnlyWhereItEndsAndOnlyWithAStrongValidator) {
+// A part is resumed only under a strong validator: a weak tag, or none at
+// all, starts it over.
+TEST_F(HttpDownLoadTest, APartIsResumedOnlyUnderAStrongValidator) {
   auto content = Content();
   struct Case {
     std::string name;
