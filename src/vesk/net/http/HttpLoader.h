@@ -49,7 +49,8 @@ using HttpLoadEvent =
     std::function<bool(ELoadState curState, const HttpTask& task, float fIncrement,
                        float nReadSpeed, std::int32_t nFilength)>;
 
-// Network time limits of the loader's requests (real time, not game time).
+// Network time limits of the loader's requests, on engine::Clock (not game
+// time); the pause between two attempts is a plain wait.
 struct HttpLoaderTimeouts {
   std::chrono::milliseconds response{10000};
   std::chrono::milliseconds readWrite{30000};
