@@ -1,16 +1,22 @@
 // One 200 MB file from a loopback server through HttpDownLoad (length probe,
 // ranged GET into the part file, move into place), against `curl -o`; both
-// write a file that did not exist before.
+// write a file that did not exist before. A curl run includes starting a
+// shell and curl: BM_ShellAndCurlStart measures that alone, and the curl
+// row's counter "after_start_ms" is its time without it.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "ShellAndCurlStart.h"
 #include "engine/core/Console.h"
 #include "support/TempDir.h"
 #include "vesk/net/http/HttpDownLoad.h"
@@ -96,19 +102,34 @@ BENCHMARK(BM_HttpDownLoad)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+using benchhttp::BM_ShellAndCurlStart;
+
+BENCHMARK(BM_ShellAndCurlStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_CurlOutput(benchmark::State& state) {
   auto& server = Shared();
   auto target = (server.dir.Path() / "curl.bin").string();
   auto command = "curl -s -o " + target + " " + server.Url();
+  benchhttp::ShellAndCurlStartMs();  // measured once, before the timed loop
+  double totalMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(target);
     state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0 || std::filesystem::file_size(target) != kSize) {
       state.SkipWithError("curl failed");
       return;
     }
+    totalMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
+  benchhttp::ReportWithoutStart(state, totalMs);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSize));
 }
 BENCHMARK(BM_CurlOutput)

@@ -1,9 +1,14 @@
 // One queue of 1,000 files of 4 KB from a loopback server through
 // HttpLoader, against the curl command fetching the same 1,000 addresses in
-// one invocation (one kept-alive connection), both writing the files into an
-// emptied folder.
+// one invocation, one after another on one kept-alive connection and 8 at a
+// time on parallel connections, all writing the files into an emptied
+// folder. A curl run includes starting a shell and curl: BM_ShellAndCurlStart
+// measures that alone, and the curl rows' counter "after_start_ms" is their
+// time without it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -11,11 +16,13 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "engine/platform/Application.h"
+#include "ShellAndCurlStart.h"
 #include "engine/core/Console.h"
-#include "engine/web/TestHttpServer.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
+#include "support/TestHttpServer.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/net/http/HttpLoader.h"
 
@@ -86,21 +93,44 @@ BENCHMARK(BM_HttpLoaderQueue)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+using benchhttp::BM_ShellAndCurlStart;
+
+BENCHMARK(BM_ShellAndCurlStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// state.range(0): connections at once (1: one after another).
 void BM_CurlCommand(benchmark::State& state) {
   auto& fixture = Shared();
-  auto command = "curl -s --create-dirs -K " + (fixture.dir.Path() / "curl.cfg").string();
+  auto parallel = state.range(0);
+  auto command = "curl -s --create-dirs " +
+                 (parallel > 1 ? "--parallel --parallel-max " + std::to_string(parallel) + " "
+                               : std::string()) +
+                 "-K " + (fixture.dir.Path() / "curl.cfg").string();
+  benchhttp::ShellAndCurlStartMs();  // measured once, before the timed loop
+  double totalMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all(fixture.dir.Path() / "curl");
     state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("curl failed");
       return;
     }
+    totalMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
+  benchhttp::ReportWithoutStart(state, totalMs);
   state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
 }
 BENCHMARK(BM_CurlCommand)
+    ->ArgName("parallel")
+    ->Arg(1)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3)

@@ -21,4 +21,38 @@ std::string Text::ToLower(std::string_view text) {
   return lower;
 }
 
+namespace {
+
+bool IsAsciiAlphanumeric(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool Keeps(Text::PercentStyle style, unsigned char c) {
+  if (IsAsciiAlphanumeric(c) || c == '-' || c == '.' || c == '_') {
+    return true;
+  }
+  std::string_view more = style == Text::PercentStyle::Unreserved ? "~" : "!*()";
+  return more.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string Text::PercentEncode(std::string_view text, PercentStyle style) {
+  const char* digits = style == PercentStyle::Unreserved ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (unsigned char c : text) {
+    if (Keeps(style, c)) {
+      encoded += static_cast<char>(c);
+    } else if (c == ' ' && style == PercentStyle::FormPlus) {
+      encoded += '+';
+    } else {
+      encoded += '%';
+      encoded += digits[c >> 4];
+      encoded += digits[c & 15];
+    }
+  }
+  return encoded;
+}
+
 }  // namespace engine

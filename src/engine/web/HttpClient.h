@@ -1,18 +1,21 @@
 #pragma once
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "engine/web/HttpResponseHead.h"
 
 namespace engine {
 
+class CurlSession;
+
+// Time limits of one request, measured on engine::Clock.
 struct HttpTimeouts {
   std::chrono::milliseconds connect{10000};
   // From the start of the request until the response's status and headers.
@@ -31,15 +34,6 @@ struct HttpRequest {
   std::function<long(std::span<char>)> readBody;
   std::int64_t readBodyLength = 0;
   HttpTimeouts timeouts;
-};
-
-struct HttpResponseHead {
-  long status = 0;
-  std::int64_t contentLength = -1;                           // -1 when the server declared none
-  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
-
-  // The value of the header, "" when absent.
-  std::string Header(std::string_view lowerCaseName) const;
 };
 
 // Hooks of one transfer, called on the calling thread; each returns false to
@@ -61,8 +55,8 @@ struct HttpTransferResult {
 
 // The platform's blocking HTTP(S) client. One object keeps its connections
 // alive between requests, so the tasks of one queue share a connection.
-// TLS certificates and host names are verified. Not thread-safe: one thread
-// uses one client.
+// TLS certificates and host names are verified; redirects are followed, but
+// never from https to http. Not thread-safe: one thread uses one client.
 class HttpClient {
  public:
   HttpClient();
@@ -70,15 +64,12 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
+  // Throws std::invalid_argument for a method other than GET, HEAD and POST
+  // and for a header line that holds CR, LF or NUL.
   HttpTransferResult Perform(const HttpRequest& request, const HttpTransferHooks& hooks = {});
 
  private:
-  struct Transfer;
-  void Configure(Transfer& transfer);
-  HttpTransferResult Run(Transfer& transfer);
-
-  CURLM* multi_;
-  CURL* easy_;
+  std::unique_ptr<CurlSession> session_;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/web/WebForm.h"
 
-#include <cctype>
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -14,24 +14,10 @@ std::string WebForm::Encoded() const {
     if (!encoded.empty()) {
       encoded += '&';
     }
-    encoded += Escape(name) + "=" + Escape(value);
+    encoded += Text::PercentEncode(name, Text::PercentStyle::Unreserved) + "=" +
+               Text::PercentEncode(value, Text::PercentStyle::Unreserved);
   }
   return encoded;
-}
-
-std::string WebForm::Escape(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      escaped += static_cast<char>(c);
-    } else {
-      escaped += '%';
-      escaped += kHex[c >> 4];
-      escaped += kHex[c & 15];
-    }
-  }
-  return escaped;
 }
 
 }  // namespace engine

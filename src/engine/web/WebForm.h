@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,10 +10,8 @@ namespace engine {
 class WebForm {
  public:
   void AddField(std::string name, std::string value);
-  // "name=value&..." with both sides percent-encoded.
+  // "name=value&..." with both sides percent-encoded (a space as "%20").
   std::string Encoded() const;
-
-  static std::string Escape(std::string_view text);
 
  private:
   std::vector<std::pair<std::string, std::string>> fields_;

@@ -1,12 +1,12 @@
 #include "engine/web/WebRequest.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
+#include "engine/core/Clock.h"
 #include "engine/platform/ApplicationPackage.h"
-#include "engine/web/WebTransfer.h"
-#include "engine/web/WebTransferLoop.h"
+#include "engine/web/HttpHeaderField.h"
+#include "engine/web/curl/WebTransfer.h"
+#include "engine/web/curl/WebTransferLoop.h"
 
 namespace engine {
 
@@ -26,6 +26,8 @@ const char* MethodName(WebRequestMethod method) {
       return "GET";
   }
 }
+
+double Now() { return Clock::Current().RealtimeSinceStartup(); }
 
 }  // namespace
 
@@ -65,8 +67,7 @@ WebRequest::~WebRequest() {
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
-  if (name.find_first_of("\r\n:") != std::string::npos ||
-      value.find_first_of("\r\n") != std::string::npos) {
+  if (!HttpHeaderField::IsValidName(name) || !HttpHeaderField::IsValidValue(value)) {
     throw std::invalid_argument("Invalid request header: " + name);
   }
   headers_.push_back(name + ": " + value);
@@ -77,12 +78,13 @@ void WebRequest::Send() {
     throw std::logic_error("The web request was already sent");
   }
   sent_ = true;
+  sentAt_ = Now();
   if (IsLocalAddress(url_)) {
     ReadLocal();
     return;
   }
   WebTransfer::Request request{MethodName(method_), url_, headers_, std::move(body_),
-                               timeoutSeconds_};
+                               maxResponseBytes_};
   transfer_ = std::make_shared<WebTransfer>(std::move(request));
   WebTransferLoop::Shared().Start(transfer_);
 }
@@ -105,17 +107,26 @@ bool WebRequest::Poll() {
   }
   SetProgress(transfer_->Progress());
   if (!transfer_->Finished()) {
-    return false;
+    if (TimedOut()) {
+      Fail("Request timeout");
+    }
+    return IsDone();
   }
   auto transfer = std::move(transfer_);
-  responseCode_ = transfer->ResponseCode();
-  bytes_ = std::move(transfer->Body());
-  responseHeaders_ = std::move(transfer->Headers());
+  head_ = transfer->Head();
+  auto body = transfer->TakeBody();
+  bytes_.assign(body.begin(), body.end());
   Finish(transfer->Error());
   return true;
 }
 
-void WebRequest::Abort() {
+bool WebRequest::TimedOut() const {
+  return timeoutSeconds_ > 0 && Now() - sentAt_ > static_cast<double>(timeoutSeconds_);
+}
+
+void WebRequest::Abort() { Fail("Request aborted"); }
+
+void WebRequest::Fail(std::string error) {
   if (IsDone()) {
     return;
   }
@@ -125,20 +136,12 @@ void WebRequest::Abort() {
   }
   sent_ = true;
   bytes_.clear();
-  Finish("Request aborted");
+  Finish(std::move(error));
 }
 
 void WebRequest::Finish(std::string error) {
   error_ = std::move(error);
   Complete();
-}
-
-std::string WebRequest::ResponseHeader(std::string_view name) const {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  auto found = responseHeaders_.find(lower);
-  return found == responseHeaders_.end() ? std::string() : found->second;
 }
 
 }  // namespace engine

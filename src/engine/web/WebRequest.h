@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/scene/AsyncOperation.h"
+#include "engine/web/HttpResponseHead.h"
+#include "engine/web/ResponseBody.h"
 #include "engine/web/WebForm.h"
 
 namespace engine {
@@ -17,10 +19,11 @@ class WebTransfer;
 enum class WebRequestMethod { Get, Post, Head };
 
 // An asynchronous GET, POST or HEAD that frame tasks can wait on. http(s)
-// addresses go over the network (certificates are verified); "file://" and
-// "jar:file://…!/" addresses read the file or the package entry. The results
-// (response code, error text, body, response headers) are there once the
-// request is done. Main thread only, except IsDone and Progress.
+// addresses go over the network (certificates are verified, redirects are
+// followed but never from https to http); "file://" and "jar:file://…!/"
+// addresses read the file or the package entry. The results (response code,
+// error text, body, response headers) are there once the request is done.
+// Main thread only, except IsDone and Progress.
 //
 // A transfer ends on the network thread; the request takes the results over
 // on the main thread, when a waiting frame task checks it or Poll is called.
@@ -36,9 +39,15 @@ class WebRequest : public AsyncOperation {
   WebRequest(WebRequestMethod method, std::string url);
   ~WebRequest() override;  // a transfer still running is aborted
 
+  // Throws std::invalid_argument when the name or value holds CR, LF or NUL
+  // (or the name a ':').
   void SetRequestHeader(const std::string& name, const std::string& value);
   void SetBody(std::vector<std::uint8_t> body) { body_ = std::move(body); }
-  void SetTimeout(long seconds) { timeoutSeconds_ = seconds; }  // 0: none
+  // Seconds on engine::Clock from Send until the request fails with
+  // "Request timeout"; 0: none.
+  void SetTimeout(long seconds) { timeoutSeconds_ = seconds; }
+  // The largest response body kept; a longer one fails the request.
+  void SetMaxResponseBytes(std::size_t bytes) { maxResponseBytes_ = bytes; }
 
   // Starts the request; throws std::logic_error when it was started before.
   void Send();
@@ -46,21 +55,24 @@ class WebRequest : public AsyncOperation {
   bool Poll();
   // Ends the request at once with the error "Request aborted".
   void Abort();
+  // Ends the request at once with this error (say, one that could not be sent).
+  void Fail(std::string error);
 
   const std::string& Url() const { return url_; }
   // 0 when no answer came (transport failure, local file).
-  long ResponseCode() const { return responseCode_; }
+  long ResponseCode() const { return head_.status; }
   // Empty on success.
   const std::string& Error() const { return error_; }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
   std::string Text() const { return std::string(bytes_.begin(), bytes_.end()); }
   // The response header by name (any case); "" when absent.
-  std::string ResponseHeader(std::string_view name) const;
+  std::string ResponseHeader(std::string_view name) const { return head_.Header(name); }
 
   bool KeepWaiting(const WaitStart&) override { return !Poll(); }
 
  private:
   void ReadLocal();
+  bool TimedOut() const;
   void Finish(std::string error);
 
   WebRequestMethod method_;
@@ -68,12 +80,13 @@ class WebRequest : public AsyncOperation {
   std::vector<std::string> headers_;
   std::vector<std::uint8_t> body_;
   long timeoutSeconds_ = 0;
+  std::size_t maxResponseBytes_ = ResponseBody::kDefaultLimit;
+  double sentAt_ = 0;
   bool sent_ = false;
   std::shared_ptr<WebTransfer> transfer_;
-  long responseCode_ = 0;
+  HttpResponseHead head_;
   std::string error_;
   std::vector<std::uint8_t> bytes_;
-  std::map<std::string, std::string> responseHeaders_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Text.h"
 
 namespace engine {
@@ -24,6 +27,29 @@ TEST(TextTest, ToLowerChangesAsciiLettersOnly) {
                           "B"),
             "\xC3\x84"
             "b");
+}
+
+TEST(TextTest, PercentEncodeKeepsEachStylesSetAndEscapesEveryOtherByte) {
+  using Style = Text::PercentStyle;
+  struct Case {
+    std::string_view text;
+    std::string_view unreserved;
+    std::string_view formPlus;
+  };
+  const std::vector<Case> cases = {
+      {"", "", ""},
+      {"AZaz09-._", "AZaz09-._", "AZaz09-._"},
+      {"~", "~", "%7e"},
+      {"!*()", "%21%2A%28%29", "!*()"},
+      {"a b", "a%20b", "a+b"},
+      {"+&=?/%", "%2B%26%3D%3F%2F%25", "%2b%26%3d%3f%2f%25"},
+      {"\xE4\xB8\xAD", "%E4%B8%AD", "%e4%b8%ad"},
+      {std::string_view("\0\r\n", 3), "%00%0D%0A", "%00%0d%0a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Text::PercentEncode(c.text, Style::Unreserved), c.unreserved) << c.text;
+    EXPECT_EQ(Text::PercentEncode(c.text, Style::FormPlus), c.formPlus) << c.text;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/web/HttpClient.h"
-#include "engine/web/TestHttpServer.h"
+#include "engine/web/WebSettings.h"
+#include "support/ManualClockScope.h"
+#include "support/TestHttpServer.h"
 
 namespace {
 
@@ -39,8 +41,20 @@ class HttpClientTest : public ::testing::Test {
     return client.Perform(request, hooks);
   }
 
+  vesktest::ManualClockScope clock;
   TestHttpServer server;
   HttpClient client;
+};
+
+// Trusts one certificate file instead of the system's while it lives.
+class TrustedCertificates {
+ public:
+  explicit TrustedCertificates(const std::string& file) {
+    engine::WebSettings::SetCertificateAuthorities(file);
+  }
+  ~TrustedCertificates() { engine::WebSettings::SetCertificateAuthorities(""); }
+  TrustedCertificates(const TrustedCertificates&) = delete;
+  TrustedCertificates& operator=(const TrustedCertificates&) = delete;
 };
 
 TEST_F(HttpClientTest, AnswersCarryStatusLengthHeadersAndBody) {
@@ -137,6 +151,8 @@ TEST_F(HttpClientTest, HooksCanAbortTheTransfer) {
   }
 }
 
+// The limits run on the manual clock: it moves on only while the server
+// holds the answer back, so a slow machine cannot run out of time early.
 TEST_F(HttpClientTest, TransportFailuresAndTimeOutsFail) {
   server.Serve("/stall-head", ServedFile("abcdef").WithMode(ServeMode::StallHead));
   server.Serve("/stall-body", ServedFile("abcdef").WithMode(ServeMode::StallBody));
@@ -144,11 +160,14 @@ TEST_F(HttpClientTest, TransportFailuresAndTimeOutsFail) {
   struct Case {
     std::string url;
     std::string body;
+    std::string error;  // "" : any text
   };
   std::vector<Case> cases = {
-      {server.Url("/stall-head"), ""},  {server.Url("/stall-body"), "abc"},
-      {server.Url("/half"), "abc"},     {"http://127.0.0.1:1/nothing-listens", ""},
-      {"ftp://127.0.0.1/not-http", ""},
+      {server.Url("/stall-head"), "", "The operation has timed out: no response within 400 ms"},
+      {server.Url("/stall-body"), "abc", "The operation has timed out: no data for 400 ms"},
+      {server.Url("/half"), "abc", ""},
+      {"http://127.0.0.1:1/nothing-listens", "", ""},
+      {"ftp://127.0.0.1/not-http", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -157,13 +176,87 @@ TEST_F(HttpClientTest, TransportFailuresAndTimeOutsFail) {
     request.timeouts.response = 400ms;
     request.timeouts.stall = 400ms;
     std::string body;
-    auto started = std::chrono::steady_clock::now();
-    auto result = Fetch(request, body);
+    auto stallsBefore = server.Stalls();
+    HttpTransferHooks hooks;
+    hooks.onBody = [&](std::string_view piece) {
+      body.append(piece);
+      return true;
+    };
+    hooks.onIdle = [&] {
+      if (server.Stalls() > stallsBefore) {
+        clock.Advance(0.5);
+      }
+      return true;
+    };
+    auto result = client.Perform(request, hooks);
     EXPECT_EQ(result.outcome, HttpOutcome::Failed);
     EXPECT_FALSE(result.error.empty());
+    if (!c.error.empty()) {
+      EXPECT_EQ(result.error, c.error);
+    }
     EXPECT_EQ(body, c.body);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   }
+  server.Release();
+}
+
+TEST_F(HttpClientTest, TheClockDoesNotRunOutWhileTheServerIsMerelySlow) {
+  server.Serve("/slow", ServedFile(std::string(3000, 's')).InPieces(1500, 120ms));
+  auto request = Get("/slow");
+  request.timeouts = {100ms, 100ms, 100ms};
+  std::string body;
+  auto result = Fetch(request, body);
+  EXPECT_EQ(result.outcome, HttpOutcome::Completed);
+  EXPECT_EQ(body, std::string(3000, 's'));
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedButNotForEver) {
+  server.Serve("/target", "arrived");
+  server.Redirect("/hop", "/target");
+  server.Redirect("/loop", "/loop");
+  std::string body;
+  auto followed = Fetch(Get("/hop"), body);
+  EXPECT_EQ(followed.outcome, HttpOutcome::Completed);
+  EXPECT_EQ(followed.head.status, 200);
+  EXPECT_EQ(body, "arrived");
+
+  auto looped = Fetch(Get("/loop"), body);
+  EXPECT_EQ(looped.outcome, HttpOutcome::Failed);
+  EXPECT_NE(looped.error.find("redirect"), std::string::npos) << looped.error;
+  // The first request and ten redirects.
+  EXPECT_EQ(server.CountRequests("GET", "/loop"), 11u);
+}
+
+TEST_F(HttpClientTest, RedirectsMayRaiseTheSchemeButNeverLowerIt) {
+  vesktest::SelfSignedTlsServer tls;
+  TrustedCertificates trusted(tls.CertificateFile());
+  server.Serve("/plain", "served in the clear");
+  server.Redirect("/up", tls.Url("/secret"));
+  tls.Redirect("/down", server.Url("/plain"));
+
+  std::string body;
+  auto raised = Fetch(Get("/up"), body);
+  EXPECT_EQ(raised.outcome, HttpOutcome::Completed) << raised.error;
+  EXPECT_EQ(body, "served over TLS");
+
+  body.clear();
+  HttpRequest down;
+  down.url = tls.Url("/down");
+  auto lowered = Fetch(down, body);
+  EXPECT_EQ(lowered.outcome, HttpOutcome::Failed);
+  EXPECT_EQ(lowered.error, "Refused a redirect from https to another scheme");
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(server.CountRequests("GET", "/plain"), 0u);
+  EXPECT_EQ(tls.CountRequests(), 2u);
+}
+
+TEST_F(HttpClientTest, HeaderLinesThatBreakTheLineAreRefused) {
+  for (const auto& header :
+       std::vector<std::string>{"X-Bad: a\r\nInjected: yes", std::string("X-Bad: a\0b", 11)}) {
+    auto request = Get("/any");
+    request.headers = {header};
+    EXPECT_THROW(client.Perform(request), std::invalid_argument);
+  }
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(HttpClientTlsTest, AnUntrustedCertificateIsRefused) {

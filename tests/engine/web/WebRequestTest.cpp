@@ -12,9 +12,11 @@
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
-#include "engine/web/TestHttpServer.h"
 #include "engine/web/WebRequest.h"
+#include "engine/web/WebSettings.h"
+#include "support/ManualClockScope.h"
 #include "support/TempDir.h"
+#include "support/TestHttpServer.h"
 
 namespace {
 
@@ -119,6 +121,8 @@ TEST_F(WebRequestTest, PostsSendFormsAndRawBodiesWithHeaders) {
   EXPECT_EQ(requests[1].headers.find("X-Key")->second, "k");
   EXPECT_THROW(formPost->Send(), std::logic_error);
   EXPECT_THROW(rawPost->SetRequestHeader("X-Bad", "a\r\nInjected: yes"), std::invalid_argument);
+  EXPECT_THROW(rawPost->SetRequestHeader("X-Bad", std::string("a\0b", 3)), std::invalid_argument);
+  EXPECT_THROW(rawPost->SetRequestHeader("X-Bad\n", "a"), std::invalid_argument);
 }
 
 TEST_F(WebRequestTest, ProgressFollowsTheBodyAndAbortEndsTheRequest) {
@@ -151,13 +155,78 @@ TEST_F(WebRequestTest, AnUntrustedCertificateFailsTheRequest) {
 }
 
 TEST_F(WebRequestTest, ATimeOutEndsAStalledRequest) {
+  vesktest::ManualClockScope clock;
   server.Serve("/stall", ServedFile("late").WithMode(ServeMode::StallHead));
   auto request = WebRequest::Get(server.Url("/stall"));
   request->SetTimeout(1);
   request->Send();
-  ASSERT_TRUE(Finish(*request));
-  EXPECT_FALSE(request->Error().empty());
+  ASSERT_TRUE(server.WaitForStalls(1));
+  clock.Advance(1);
+  EXPECT_FALSE(request->Poll());
+  clock.Advance(0.001);
+  EXPECT_TRUE(request->Poll());
+  EXPECT_EQ(request->Error(), "Request timeout");
   server.Release();
+}
+
+TEST_F(WebRequestTest, ABodyLargerThanTheLimitFailsTheRequest) {
+  server.Serve("/endless", ServedFile("e").WithMode(ServeMode::Endless));
+  server.Serve("/fits", std::string(1000, 'f'));
+  struct Case {
+    std::string path;
+    std::string error;
+    std::size_t bytes;
+  };
+  std::vector<Case> cases = {
+      {"/endless", "The response body is larger than 1000 bytes", 0},
+      {"/fits", "", 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto request = WebRequest::Get(server.Url(c.path));
+    request->SetMaxResponseBytes(1000);
+    request->Send();
+    ASSERT_TRUE(Finish(*request));
+    EXPECT_EQ(request->Error(), c.error);
+    EXPECT_EQ(request->Bytes().size(), c.bytes);
+  }
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedButNotForEver) {
+  server.Serve("/target", "arrived");
+  server.Redirect("/hop", "/target");
+  server.Redirect("/loop", "/loop");
+  auto hop = WebRequest::Get(server.Url("/hop"));
+  hop->Send();
+  auto loop = WebRequest::Get(server.Url("/loop"));
+  loop->Send();
+  ASSERT_TRUE(Finish(*hop));
+  ASSERT_TRUE(Finish(*loop));
+  EXPECT_EQ(hop->Text(), "arrived");
+  EXPECT_EQ(hop->Error(), "");
+  EXPECT_NE(loop->Error().find("redirect"), std::string::npos) << loop->Error();
+  // The first request and ten redirects.
+  EXPECT_EQ(server.CountRequests("GET", "/loop"), 11u);
+}
+
+TEST_F(WebRequestTest, RedirectsMayRaiseTheSchemeButNeverLowerIt) {
+  vesktest::SelfSignedTlsServer tls;
+  engine::WebSettings::SetCertificateAuthorities(tls.CertificateFile());
+  server.Serve("/plain", "served in the clear");
+  server.Redirect("/up", tls.Url("/secret"));
+  tls.Redirect("/down", server.Url("/plain"));
+  auto raised = WebRequest::Get(server.Url("/up"));
+  raised->Send();
+  auto lowered = WebRequest::Get(tls.Url("/down"));
+  lowered->Send();
+  bool finished = Finish(*raised) && Finish(*lowered);
+  engine::WebSettings::SetCertificateAuthorities("");
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(raised->Error(), "");
+  EXPECT_EQ(raised->Text(), "served over TLS");
+  EXPECT_EQ(lowered->Error(), "Refused a redirect from https to another scheme");
+  EXPECT_EQ(lowered->Text(), "");
+  EXPECT_EQ(server.CountRequests("GET", "/plain"), 0u);
 }
 
 TEST_F(WebRequestTest, LocalAddressesReadFilesAndPackageEntries) {

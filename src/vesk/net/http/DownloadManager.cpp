@@ -6,7 +6,7 @@
 
 namespace vesk {
 
-engine::Ref<DownloadManager> DownloadManager::_instance;
+engine::Ref<DownloadManager> DownloadManager::instance_;
 
 DownloadManager::Request::Request(std::string url, DownloadDelegate del)
     : url(std::move(url)), del(std::move(del)) {}
@@ -63,53 +63,52 @@ void DownloadManager::TimeOut::Restart(float progress) {
 }
 
 DownloadManager* DownloadManager::instance() {
-  if (!_instance) {
+  if (!instance_) {
     auto* object = engine::SceneObject::Create("DownloadManager");
     engine::SceneObject::DontDestroyOnLoad(*object);
-    _instance = object->AddComponent<DownloadManager>();
+    instance_ = object->AddComponent<DownloadManager>();
   }
-  return _instance.Get();
+  return instance_.Get();
 }
 
-void DownloadManager::Push(Request req) { requests.push_back(std::move(req)); }
+void DownloadManager::Push(Request req) { requests_.push_back(std::move(req)); }
 
 void DownloadManager::Excute() {
-  if (isDownloading) {
+  if (isDownloading_) {
     Log::Write(Log::INFO, "aleady downloading...");
     return;
   }
   queueTask_ = StartTask(RunQueue());
 }
 
-float DownloadManager::CurrentProgress() const { return _www ? _www->Progress() : 0.0f; }
+float DownloadManager::CurrentProgress() const { return www_ ? www_->Progress() : 0.0f; }
 
 void DownloadManager::Dispose() {
-  isDownloading = false;
+  isDownloading_ = false;
   if (queueTask_.IsValid()) {
     StopTask(queueTask_);
   }
-  _www.reset();
-  requests.clear();
+  www_.reset();
+  requests_.clear();
   OnError = nullptr;
   OnFinish = nullptr;
 }
 
 engine::FrameTask DownloadManager::RunQueue() {
-  if (requests.empty()) {
+  if (requests_.empty()) {
     Log::Write(Log::WARN, "no requests");
     co_return;
   }
-  isDownloading = true;
+  isDownloading_ = true;
   SetEnabled(true);
-  timeout.Restart(0);
-  while (!requests.empty()) {
-    Request request = std::move(requests.front());
-    requests.pop_front();
+  timeout_.Restart(0);
+  while (!requests_.empty()) {
+    Request request = std::move(requests_.front());
+    requests_.pop_front();
     // A local share keeps the request alive while callbacks run, even if
     // one of them disposes of the manager.
-    auto current = std::shared_ptr<engine::WebRequest>(request.MakeWWw());
-    _www = current;
-    current->Send();
+    auto current = Start(request);
+    www_ = current;
     co_await *current;
     if (!current->Error().empty() && OnError) {
       OnError(current->Error());
@@ -121,20 +120,34 @@ engine::FrameTask DownloadManager::RunQueue() {
   if (OnFinish) {
     OnFinish();
   }
-  isDownloading = false;
+  isDownloading_ = false;
   SetEnabled(false);
 }
 
+std::shared_ptr<engine::WebRequest> DownloadManager::Start(const Request& request) {
+  std::shared_ptr<engine::WebRequest> www;
+  try {
+    www = request.MakeWWw();
+    www->Send();
+  } catch (const std::exception& e) {
+    if (!www) {
+      www = std::make_shared<engine::WebRequest>(engine::WebRequestMethod::Get, request.url);
+    }
+    www->Fail(e.what());
+  }
+  return www;
+}
+
 void DownloadManager::FixedUpdate() {
-  if (!isDownloading) {
+  if (!isDownloading_) {
     // Nothing runs, so nothing can stall.
     SetEnabled(false);
     return;
   }
-  if (_www) {
-    _www->Poll();
+  if (www_) {
+    www_->Poll();
   }
-  if (timeout.CheckTimeout(CurrentProgress())) {
+  if (timeout_.CheckTimeout(CurrentProgress())) {
     if (OnError) {
       OnError("timeout");
     }

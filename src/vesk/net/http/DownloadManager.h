@@ -37,7 +37,8 @@ class DownloadManager : public engine::Behaviour {
             std::map<std::string, std::string> header);
 
     // With headers: the body and the headers; else with a body: a POST of
-    // it; else with a form: a form POST; else a GET. Not yet sent.
+    // it; else with a form: a form POST; else a GET. Not yet sent. Throws
+    // std::invalid_argument for a header that holds CR, LF or NUL.
     std::unique_ptr<engine::WebRequest> MakeWWw() const;
 
     std::string url;
@@ -66,7 +67,7 @@ class DownloadManager : public engine::Behaviour {
   void Excute();
   float CurrentProgress() const;
   void Dispose();
-  bool IsDownloading() const { return isDownloading; }
+  bool IsDownloading() const { return isDownloading_; }
 
   DownloadErrorDelegate OnError;
   DownloadFinishDelegate OnFinish;
@@ -76,13 +77,16 @@ class DownloadManager : public engine::Behaviour {
 
  private:
   engine::FrameTask RunQueue();
+  // The request's web request, sent; one that cannot be made or sent is
+  // done at once with the reason as its error.
+  static std::shared_ptr<engine::WebRequest> Start(const Request& request);
   static float Now();
 
-  static engine::Ref<DownloadManager> _instance;
-  std::deque<Request> requests;
-  std::shared_ptr<engine::WebRequest> _www;
-  bool isDownloading = false;
-  TimeOut timeout;
+  static engine::Ref<DownloadManager> instance_;
+  std::deque<Request> requests_;
+  std::shared_ptr<engine::WebRequest> www_;
+  bool isDownloading_ = false;
+  TimeOut timeout_;
   engine::FrameTask queueTask_;
 };
 

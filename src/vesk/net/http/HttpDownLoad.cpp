@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "engine/core/Clock.h"
+#include "engine/core/FileIo.h"
 #include "vesk/io/SafeRelativePath.h"
 #include "vesk/support/Log.h"
 
@@ -16,24 +16,42 @@ namespace {
 constexpr std::size_t kPieceSize = 1024;
 constexpr std::int64_t kPiecesPerSpeedStep = 200;
 
-// The first byte of a "bytes first-last/length" Content-Range, or -1.
-std::int64_t RangeStart(const std::string& contentRange) {
-  auto space = contentRange.find(' ');
-  if (space == std::string::npos) {
-    return -1;
-  }
+struct ContentRange {
   std::int64_t first = -1;
-  const char* begin = contentRange.data() + space + 1;
-  std::from_chars(begin, contentRange.data() + contentRange.size(), first);
-  return first;
+  std::int64_t total = -1;  // -1 for "*"
+};
+
+// "bytes first-last/total"; nullopt when it is not of that form.
+std::optional<ContentRange> ParseContentRange(std::string_view text) {
+  if (!text.starts_with("bytes ")) {
+    return std::nullopt;
+  }
+  auto dash = text.find('-');
+  auto slash = text.find('/');
+  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) {
+    return std::nullopt;
+  }
+  ContentRange range;
+  auto first = text.substr(6, dash - 6);
+  auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), range.first);
+  if (error != std::errc() || end != first.data() + first.size()) {
+    return std::nullopt;
+  }
+  auto total = text.substr(slash + 1);
+  std::from_chars(total.data(), total.data() + total.size(), range.total);
+  return range;
+}
+
+std::string StatusError(long status) {
+  return "The remote server returned an error: (" + std::to_string(status) + ").";
 }
 
 }  // namespace
 
 HttpDownLoad::~HttpDownLoad() {
   isStop.store(true);
-  if (thread.joinable()) {
-    thread.join();
+  if (thread_.joinable()) {
+    thread_.join();
   }
 }
 
@@ -42,12 +60,12 @@ void HttpDownLoad::DownLoad(const std::string& url, const std::string& dirPath,
   if (running_.load()) {
     throw std::logic_error("HttpDownLoad: the previous transfer still runs");
   }
-  if (thread.joinable()) {
-    thread.join();
+  if (thread_.joinable()) {
+    thread_.join();
   }
   isStop.store(false);
   running_.store(true);
-  thread = std::thread(
+  thread_ = std::thread(
       [this, url, dirPath, fileName, callBack = std::move(callBack), timeouts = timeouts_] {
         Run(url, dirPath, fileName, callBack, timeouts);
         running_.store(false);
@@ -55,9 +73,9 @@ void HttpDownLoad::DownLoad(const std::string& url, const std::string& dirPath,
 }
 
 std::int64_t HttpDownLoad::GetLength(const std::string& url, bool& isSuccess) {
-  auto probe = Head(url, timeouts_);
-  isSuccess = probe.ok;
-  return probe.ok ? probe.length : 0;
+  auto version = Head(url, timeouts_);
+  isSuccess = version.has_value();
+  return version ? version->length : 0;
 }
 
 void HttpDownLoad::Run(const std::string& url, const std::string& dirPath,
@@ -65,19 +83,19 @@ void HttpDownLoad::Run(const std::string& url, const std::string& dirPath,
                        const engine::HttpTimeouts& timeouts) {
   std::error_code error;
   std::filesystem::create_directories(dirPath, error);
-  auto target = SafeRelativePath::Resolve(dirPath, fileName);
-  if (error || !target) {
+  auto files = FilesOf(dirPath, fileName);
+  if (error || !files) {
     Log::Write(Log::ERROR, "Cannot download into " + dirPath + "/" + fileName);
     callBack(false, url);
     return;
   }
-  auto probe = Head(url, timeouts);
-  totalLength.store(probe.length);
-  if (!probe.ok) {
+  auto version = Head(url, timeouts);
+  totalLength.store(version ? version->length : 0);
+  if (!version) {
     callBack(false, url);
     return;
   }
-  if (Complete(url, *target, probe, callBack, timeouts)) {
+  if (Complete(url, *files, *version, callBack, timeouts)) {
     isDone.store(true);
     callBack(true, url);
   } else {
@@ -85,39 +103,53 @@ void HttpDownLoad::Run(const std::string& url, const std::string& dirPath,
   }
 }
 
-bool HttpDownLoad::Complete(const std::string& url, const std::filesystem::path& target,
-                            const Probe& probe, const Callback& callBack,
-                            const engine::HttpTimeouts& timeouts) {
+std::optional<HttpDownLoad::Files> HttpDownLoad::FilesOf(const std::string& dirPath,
+                                                         const std::string& fileName) {
+  SafeRelativePath folder(dirPath);
+  auto part = PartFile::PathFor(fileName).string();
+  auto validator = part + ".validator";
+  auto target = folder.Resolve(fileName);
+  auto validatorFile = folder.Resolve(validator);
+  if (!target || !validatorFile || !folder.Resolve(part) ||
+      !folder.Resolve(PartFile::PathFor(validator).string())) {
+    return std::nullopt;
+  }
+  return Files{*target, *validatorFile};
+}
+
+bool HttpDownLoad::Complete(const std::string& url, const Files& files, Version version,
+                            const Callback& callBack, const engine::HttpTimeouts& timeouts) {
   std::error_code error;
-  auto existing = std::filesystem::is_regular_file(target, error)
-                      ? static_cast<std::int64_t>(std::filesystem::file_size(target, error))
+  auto existing = std::filesystem::is_regular_file(files.target, error)
+                      ? static_cast<std::int64_t>(std::filesystem::file_size(files.target, error))
                       : -1;
-  if (existing >= probe.length) {
+  if (existing >= version.length) {
     // A file already as long as the server's counts as complete.
     fileLength.store(existing);
     progress.store(1);
     return true;
   }
   try {
-    PartFile part(target, PartFile::Start::Resume);
-    if (part.Size() > probe.length || ReadValidator(target) != probe.validator) {
-      // Bytes of another file, or of another version of it, are never completed.
+    PartFile part(files.target, PartFile::Start::Resume);
+    // Bytes of another file, of another version of it, or of a version
+    // nobody can tell apart are never completed.
+    if (version.validator.empty() || ReadValidator(files.validator) != version.validator ||
+        part.Size() > version.length) {
       part.Restart();
     }
     if (part.Size() == 0) {
-      WriteValidator(target, probe.validator);
+      WriteValidator(files.validator, version.validator);
     }
     fileLength.store(part.Size());
-    if (part.Size() < probe.length &&
-        !Transfer(url, part, target, probe.validator, callBack, timeouts)) {
+    if (part.Size() < version.length && !Transfer(url, part, files, version, callBack, timeouts)) {
       return false;
     }
-    if (part.Size() < probe.length) {
+    if (part.Size() < version.length) {
       return false;
     }
     progress.store(1);
     part.Commit();
-    std::filesystem::remove(ValidatorFileOf(target), error);
+    std::filesystem::remove(files.validator, error);
     return true;
   } catch (const std::exception& e) {
     Log::Write(Log::ERROR, e.what());
@@ -125,28 +157,21 @@ bool HttpDownLoad::Complete(const std::string& url, const std::filesystem::path&
   }
 }
 
-bool HttpDownLoad::Transfer(const std::string& url, PartFile& part,
-                            const std::filesystem::path& target, const std::string& validator,
-                            const Callback& callBack, const engine::HttpTimeouts& timeouts) {
+bool HttpDownLoad::Transfer(const std::string& url, PartFile& part, const Files& files,
+                            Version& version, const Callback& callBack,
+                            const engine::HttpTimeouts& timeouts) {
   engine::HttpRequest request;
   request.url = url;
   request.timeouts = timeouts;
   request.headers.push_back("Range: bytes=" + std::to_string(part.Size()) + "-");
-  if (!validator.empty()) {
-    request.headers.push_back("If-Range: " + validator);
+  if (!version.validator.empty()) {
+    request.headers.push_back("If-Range: " + version.validator);
   }
   std::string failure;
   engine::HttpTransferHooks hooks;
   hooks.onHead = [&](const engine::HttpResponseHead& head) {
-    if (head.status == 200) {
-      // The whole file came instead of the rest: start over from 0.
-      part.Restart();
-      WriteValidator(target, ValidatorOf(head));
-      fileLength.store(0);
-    } else if (head.status != 206 || RangeStart(head.Header("content-range")) != part.Size()) {
-      failure = head.status == 206
-                    ? "The server answered with another range: " + head.Header("content-range")
-                    : "The remote server returned an error: (" + std::to_string(head.status) + ").";
+    failure = Accept(head, part, files, version);
+    if (!failure.empty()) {
       return false;
     }
     Log::Write(Log::INFO, "totalLength:" + std::to_string(totalLength.load()));
@@ -174,6 +199,36 @@ bool HttpDownLoad::Transfer(const std::string& url, PartFile& part,
   return true;
 }
 
+std::string HttpDownLoad::Accept(const engine::HttpResponseHead& head, PartFile& part,
+                                 const Files& files, Version& version) {
+  if (head.status == 200) {
+    // The whole file, maybe a newer version than the probe saw: start over
+    // and complete it to its own length.
+    if (head.contentLength < 0) {
+      return "The server's answer declares no length";
+    }
+    part.Restart();
+    version = {head.contentLength, ValidatorOf(head)};
+    WriteValidator(files.validator, version.validator);
+    totalLength.store(version.length);
+    fileLength.store(0);
+    return {};
+  }
+  if (head.status != 206) {
+    return StatusError(head.status);
+  }
+  auto range = ParseContentRange(head.Header("content-range"));
+  if (!range || range->first != part.Size()) {
+    return "The server answered with another range: " + head.Header("content-range");
+  }
+  if (range->total != version.length || ValidatorOf(head) != version.validator) {
+    part.Restart();
+    fileLength.store(0);
+    return "The server's file changed during the download: " + head.Header("content-range");
+  }
+  return {};
+}
+
 // Writes at most up to the server's length; false once that is reached.
 bool HttpDownLoad::WritePiece(std::string_view piece, PartFile& part) {
   auto total = totalLength.load();
@@ -181,35 +236,31 @@ bool HttpDownLoad::WritePiece(std::string_view piece, PartFile& part) {
   part.Write(piece);
   fileLength.store(part.Size());
   progress.store(static_cast<float>(part.Size()) / static_cast<float>(total));
-  auto now = std::chrono::steady_clock::now();
+  auto now = engine::Clock::Current().RealtimeSinceStartup();
   if (pieces_ == 0) {
     firstPieceTime_ = now;
     firstPieceBytes_ = part.Size() - static_cast<std::int64_t>(piece.size());
   }
   if (++pieces_ % kPiecesPerSpeedStep == 0) {
-    auto ms = std::max<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now - firstPieceTime_).count(), 1);
+    auto ms = std::max<std::int64_t>(static_cast<std::int64_t>((now - firstPieceTime_) * 1000), 1);
     speed.store(static_cast<std::int32_t>((part.Size() - firstPieceBytes_) / ms * 1000 / 1024));
   }
   return part.Size() < total;
 }
 
-HttpDownLoad::Probe HttpDownLoad::Head(const std::string& url,
-                                       const engine::HttpTimeouts& timeouts) {
+std::optional<HttpDownLoad::Version> HttpDownLoad::Head(const std::string& url,
+                                                        const engine::HttpTimeouts& timeouts) {
   engine::HttpRequest request;
   request.method = "HEAD";
   request.url = url;
   request.timeouts = timeouts;
   engine::HttpClient client;
   auto result = client.Perform(request);
-  Probe probe;
-  probe.ok = result.outcome == engine::HttpOutcome::Completed && result.head.status == 200 &&
-             result.head.contentLength >= 0;
-  if (probe.ok) {
-    probe.length = result.head.contentLength;
-    probe.validator = ValidatorOf(result.head);
+  if (result.outcome != engine::HttpOutcome::Completed || result.head.status != 200 ||
+      result.head.contentLength < 0) {
+    return std::nullopt;
   }
-  return probe;
+  return Version{result.head.contentLength, ValidatorOf(result.head)};
 }
 
 std::string HttpDownLoad::ValidatorOf(const engine::HttpResponseHead& head) {
@@ -221,24 +272,14 @@ std::string HttpDownLoad::ValidatorOf(const engine::HttpResponseHead& head) {
   return head.Header("last-modified");
 }
 
-std::filesystem::path HttpDownLoad::ValidatorFileOf(const std::filesystem::path& target) {
-  auto file = PartFile::PathFor(target);
-  file += ".validator";
-  return file;
+std::string HttpDownLoad::ReadValidator(const std::filesystem::path& file) {
+  return engine::FileIo::ReadText(file).value_or("");
 }
 
-std::string HttpDownLoad::ReadValidator(const std::filesystem::path& target) {
-  std::ifstream in(ValidatorFileOf(target), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void HttpDownLoad::WriteValidator(const std::filesystem::path& target,
-                                  const std::string& validator) {
-  std::ofstream out(ValidatorFileOf(target), std::ios::binary | std::ios::trunc);
-  out << validator;
-  if (!out) {
-    throw std::runtime_error("Cannot write " + ValidatorFileOf(target).string());
-  }
+void HttpDownLoad::WriteValidator(const std::filesystem::path& file, const std::string& validator) {
+  PartFile written(file);
+  written.Write(validator);
+  written.Commit();
 }
 
 }  // namespace vesk

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,9 +19,12 @@ namespace vesk {
 // an earlier attempt. The bytes go into "<file>.part" beside the target (with
 // the server's validator in "<file>.part.validator"); the target is replaced
 // only once the whole file is there. A partial file is resumed only while the
-// server still has the same file, and a server that answers a ranged request
-// with the whole file starts the part over. The main thread polls the
-// progress fields; they may be one step old.
+// server still has the same version of the file, shown by a strong
+// validator; an answer that brings the whole file (200) starts the part over
+// with that answer's length and validator, and a ranged answer (206) of
+// another version or from another offset is never spliced on. None of the
+// files is written through a link that leads out of the folder. The main
+// thread polls the progress fields; they may be one step old.
 class HttpDownLoad {
  public:
   // callBack(success, text) runs on the download thread.
@@ -38,8 +42,9 @@ class HttpDownLoad {
   void Close() { isStop.store(true); }
   // The declared length from a HEAD request; 0 and false on any failure.
   std::int64_t GetLength(const std::string& url, bool& isSuccess);
-  // Network time limits (real time) for the next DownLoad and GetLength:
-  // HEAD and GET wait `response` for an answer, the body may pause `stall`.
+  // Network time limits (on engine::Clock) for the next DownLoad and
+  // GetLength: HEAD and GET wait `response` for an answer, the body may
+  // pause `stall`.
   void SetTimeouts(const engine::HttpTimeouts& timeouts) { timeouts_ = timeouts; }
 
   std::atomic<float> progress{0};
@@ -50,37 +55,45 @@ class HttpDownLoad {
   std::atomic<std::int32_t> speed{0};  // KB/s
 
  private:
-  // What a HEAD request told about the file.
-  struct Probe {
-    bool ok = false;
+  // One version of the server's file.
+  struct Version {
     std::int64_t length = 0;
     std::string validator;  // strong ETag or Last-Modified; "" when the server gave none
+  };
+  // The target and the files kept beside it, each checked to stay inside
+  // the folder.
+  struct Files {
+    std::filesystem::path target;
+    std::filesystem::path validator;
   };
 
   void Run(const std::string& url, const std::string& dirPath, const std::string& fileName,
            const Callback& callBack, const engine::HttpTimeouts& timeouts);
+  static std::optional<Files> FilesOf(const std::string& dirPath, const std::string& fileName);
   // Whether the target is complete afterwards.
-  bool Complete(const std::string& url, const std::filesystem::path& target, const Probe& probe,
+  bool Complete(const std::string& url, const Files& files, Version version,
                 const Callback& callBack, const engine::HttpTimeouts& timeouts);
-  // Fills the part file up to totalLength; false after a web failure.
-  bool Transfer(const std::string& url, PartFile& part, const std::filesystem::path& target,
-                const std::string& validator, const Callback& callBack,
-                const engine::HttpTimeouts& timeouts);
+  // Fills the part file; false after a web failure. A 200 replaces `version`.
+  bool Transfer(const std::string& url, PartFile& part, const Files& files, Version& version,
+                const Callback& callBack, const engine::HttpTimeouts& timeouts);
+  // Why the answer may not fill the part, or "" when it may.
+  std::string Accept(const engine::HttpResponseHead& head, PartFile& part, const Files& files,
+                     Version& version);
   bool WritePiece(std::string_view piece, PartFile& part);
-  static Probe Head(const std::string& url, const engine::HttpTimeouts& timeouts);
+  static std::optional<Version> Head(const std::string& url, const engine::HttpTimeouts& timeouts);
   static std::string ValidatorOf(const engine::HttpResponseHead& head);
-  static std::filesystem::path ValidatorFileOf(const std::filesystem::path& target);
-  static std::string ReadValidator(const std::filesystem::path& target);
-  static void WriteValidator(const std::filesystem::path& target, const std::string& validator);
+  static std::string ReadValidator(const std::filesystem::path& file);
+  // Through a part file of its own, so the rename replaces a link, never follows it.
+  static void WriteValidator(const std::filesystem::path& file, const std::string& validator);
 
-  std::thread thread;
+  std::thread thread_;
   std::atomic<bool> running_{false};
   engine::HttpTimeouts timeouts_{std::chrono::milliseconds(10000), std::chrono::milliseconds(10000),
                                  std::chrono::milliseconds(300000)};
   // Speed measurement, download thread only.
   std::int64_t pieces_ = 0;
   std::int64_t firstPieceBytes_ = 0;
-  std::chrono::steady_clock::time_point firstPieceTime_;
+  double firstPieceTime_ = 0;  // engine::Clock seconds
 };
 
 }  // namespace vesk

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -13,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/web/ResponseBody.h"
+#include "vesk/net/http/HttpCookieJar.h"
 #include "vesk/net/http/HttpTask.h"
 
 namespace engine {
@@ -21,6 +24,8 @@ struct HttpRequest;
 }  // namespace engine
 
 namespace vesk {
+
+class SafeRelativePath;
 
 enum ELoadState {
   HS_SUCCESS = 0,
@@ -44,14 +49,8 @@ using HttpLoadEvent =
     std::function<bool(ELoadState curState, const HttpTask& task, float fIncrement,
                        float nReadSpeed, std::int32_t nFilength)>;
 
-struct HttpCookie {
-  std::string name;
-  std::string value;
-  std::string path;    // empty: every path
-  std::string domain;  // empty: every host
-};
-
-// Network time limits of the loader's requests (real time, not game time).
+// Network time limits of the loader's requests, on engine::Clock (not game
+// time); the pause between two attempts is a plain wait.
 struct HttpLoaderTimeouts {
   std::chrono::milliseconds response{10000};
   std::chrono::milliseconds readWrite{30000};
@@ -62,7 +61,8 @@ struct HttpLoaderTimeouts {
 // pool thread: a queue of tasks (retries, re-queued time-outs, stop on a
 // missing file), one-task downloads, a multipart upload and form requests.
 // Every file is written beside its target first and moved into place only
-// when complete; a task whose path would land outside the data folder fails.
+// when complete; a task whose path, or whose temporary file, would land
+// outside the data folder fails.
 class HttpLoader {
  public:
   static constexpr int MaxTryTimes = 3;
@@ -79,22 +79,26 @@ class HttpLoader {
   ELoadState Download(std::optional<HttpTask> task, HttpLoadEvent onCallback);
   ELoadState Upload(std::optional<HttpTask> task, HttpLoadEvent onCallback);
   // Form requests on the calling thread; the answer's body as text. A failed
-  // request throws std::runtime_error with the reason.
-  std::string _DoPost(const HttpTask& task);
-  std::string _DoGet(const HttpTask& task);
+  // request, or an answer longer than the response limit, throws
+  // std::runtime_error with the reason.
+  std::string DoPost(const HttpTask& task);
+  std::string DoGet(const HttpTask& task);
 
   // Once set, every later transfer of this loader ends at its next check.
-  void Stop() { _shouldStop.store(true); }
-  void ResetThreadStartFlag() { _workThreadHasStart.store(false); }
-  bool ThreadHasStart() const { return _workThreadHasStart.load(); }
-  bool Working() const { return _working.load(); }
+  void Stop() { shouldStop_.store(true); }
+  void ResetThreadStartFlag() { workThreadHasStart_.store(false); }
+  bool ThreadHasStart() const { return workThreadHasStart_.load(); }
+  bool Working() const { return working_.load(); }
   HttpTask CurrTask() const;
 
+  // Throws std::invalid_argument when the key or the value holds CR, LF or NUL.
   void AddCookie(const std::string& key, const std::string& value, const std::string& path,
                  const std::string& domain);
   // The declared length of a plain GET's answer; -1 when unknown or failed.
   std::int32_t GetFileLength(const std::string& url) const;
   void SetTimeouts(const HttpLoaderTimeouts& timeouts);
+  // The longest answer a form request keeps in memory (64 MB unless set).
+  void SetMaxResponseBytes(std::size_t bytes) { maxResponseBytes_.store(bytes); }
 
   static EUrlType GetUrlType(std::string_view url);
   static std::string GetFileName(std::string_view url);
@@ -111,24 +115,27 @@ class HttpLoader {
   void QueueWorker(std::deque<HttpTask> queue, const HttpLoadEvent& onCallback);
   struct QueueContext;
 
-  ELoadState _DoHttpDownload(const HttpTask& task, const HttpLoadEvent& onCallback,
-                             QueueContext& queue);
-  ELoadState _DoDownload(const HttpTask& task, const HttpLoadEvent& onCallback);
-  ELoadState _DoUpload(const HttpTask& task, const HttpLoadEvent& onCallback);
+  ELoadState DoHttpDownload(const HttpTask& task, const HttpLoadEvent& onCallback,
+                            QueueContext& queue);
+  ELoadState DoDownload(const HttpTask& task, const HttpLoadEvent& onCallback);
+  ELoadState DoUpload(const HttpTask& task, const HttpLoadEvent& onCallback);
   ELoadState StartWorker(std::function<void()> work);
   void SetCurrTask(const HttpTask& task);
   static bool CompletesAtOnce(const HttpTask& task, const HttpLoadEvent& onCallback);
+  // The task's target, when it and its temporary file both stay inside.
+  static std::optional<std::filesystem::path> TargetOf(const SafeRelativePath& dataFolder,
+                                                       const HttpTask& task);
   std::string FormRequest(const HttpTask& task, bool post);
-  std::string CookieHeader(std::string_view url) const;
   HttpLoaderTimeouts Timeouts() const;
   static std::string ParameterText(const HttpArgs& args);
 
-  std::atomic<bool> _shouldStop{false};
-  std::atomic<bool> _working{false};
-  std::atomic<bool> _workThreadHasStart{false};
+  std::atomic<bool> shouldStop_{false};
+  std::atomic<bool> working_{false};
+  std::atomic<bool> workThreadHasStart_{false};
+  std::atomic<std::size_t> maxResponseBytes_{engine::ResponseBody::kDefaultLimit};
+  HttpCookieJar cookies_;
   mutable std::mutex mutex_;  // guards the fields below
-  HttpTask _currTask;
-  std::vector<HttpCookie> _cookie;
+  HttpTask currTask_;
   HttpLoaderTimeouts timeouts_;
   int runningWorkers_ = 0;
   std::condition_variable workersDone_;

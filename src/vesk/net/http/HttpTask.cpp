@@ -4,16 +4,16 @@ namespace vesk {
 
 HttpTask::HttpTask(std::string szURL, std::string szPath, std::string md5, EHttpFileType fileType,
                    float nTimeout)
-    : _url(std::move(szURL)),
-      _relaPath(std::move(szPath)),
-      _md5(std::move(md5)),
-      _timeout(nTimeout),
-      _type(fileType) {
+    : url(std::move(szURL)),
+      relaPath(std::move(szPath)),
+      md5(std::move(md5)),
+      timeout(nTimeout),
+      type(fileType) {
   if (nTimeout == 0) {
     if (fileType == HFT_APK) {
-      _timeout = APK_TIMEOUT;
+      timeout = APK_TIMEOUT;
     } else if (fileType == HFT_SIMPLE) {
-      _timeout = SIMPLE_TIMEOUT;
+      timeout = SIMPLE_TIMEOUT;
     }
   }
 }

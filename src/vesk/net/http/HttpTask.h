@@ -24,13 +24,13 @@ class HttpTask {
   HttpTask(std::string szURL, std::string szPath, std::string md5, EHttpFileType fileType,
            float nTimeout);
 
-  std::string _url;
-  std::string _relaPath;  // below GameUtil::DataPath()
-  std::string _md5;       // carried for the callback; the loader does not check it
-  float _timeout = 0;     // stall limit in seconds; 0: none
-  std::int32_t _minReadSize = 0;
-  EHttpFileType _type = HFT_UNKNOWN;
-  HttpArgs _args;
+  std::string url;
+  std::string relaPath;  // below GameUtil::DataPath()
+  std::string md5;       // carried for the callback; the loader does not check it
+  float timeout = 0;     // stall limit in seconds; 0: none
+  std::int32_t minReadSize = 0;
+  EHttpFileType type = HFT_UNKNOWN;
+  HttpArgs args;
 };
 
 }  // namespace vesk

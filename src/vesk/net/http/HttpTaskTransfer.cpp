@@ -11,9 +11,6 @@ namespace vesk {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds kReportInterval{500};
 constexpr std::size_t kPieceSize = 1024;
 constexpr std::string_view kFileScheme = "file://";
 
@@ -22,7 +19,11 @@ constexpr std::string_view kFileScheme = "file://";
 HttpTaskTransfer::HttpTaskTransfer(const HttpTask& task, const HttpLoadEvent& onCallback,
                                    const std::atomic<bool>& shouldStop,
                                    std::filesystem::path target)
-    : task_(task), onCallback_(onCallback), shouldStop_(shouldStop), target_(std::move(target)) {}
+    : task_(task),
+      onCallback_(onCallback),
+      shouldStop_(shouldStop),
+      target_(std::move(target)),
+      progress_(task.timeout) {}
 
 std::string HttpTaskTransfer::LocalPathOf(std::string_view fileUrl) {
   return std::string(fileUrl.substr(kFileScheme.size()));
@@ -34,7 +35,7 @@ std::string HttpTaskTransfer::ResponseError(long status) {
 
 HttpTaskTransfer::Attempt HttpTaskTransfer::Run(engine::HttpClient& client,
                                                 const HttpLoaderTimeouts& timeouts) {
-  return HttpLoader::GetUrlType(task_._url) == URL_STREAM ? RunLocal() : RunHttp(client, timeouts);
+  return HttpLoader::GetUrlType(task_.url) == URL_STREAM ? RunLocal() : RunHttp(client, timeouts);
 }
 
 void HttpTaskTransfer::Report(ELoadState state, float increment, float speed,
@@ -45,14 +46,14 @@ void HttpTaskTransfer::Report(ELoadState state, float increment, float speed,
 }
 
 void HttpTaskTransfer::ReportProgressSoFar(ELoadState state) const {
-  Report(state, static_cast<float>(received_), lastSpeed_, contentLength_);
+  Report(state, static_cast<float>(received_), progress_.LastSpeed(), contentLength_);
 }
 
 HttpTaskTransfer::Attempt HttpTaskTransfer::RunHttp(engine::HttpClient& client,
                                                     const HttpLoaderTimeouts& timeouts) {
   Begin();
   engine::HttpRequest request;
-  request.url = task_._url;
+  request.url = task_.url;
   request.timeouts.response = timeouts.response;
   request.timeouts.stall = timeouts.readWrite;
   long status = 0;
@@ -83,7 +84,7 @@ HttpTaskTransfer::Attempt HttpTaskTransfer::RunHttp(engine::HttpClient& client,
 
 HttpTaskTransfer::Attempt HttpTaskTransfer::RunLocal() {
   Begin();
-  auto path = LocalPathOf(task_._url);
+  auto path = LocalPathOf(task_.url);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     message_ = "Could not find file '" + path + "'.";
@@ -110,12 +111,11 @@ HttpTaskTransfer::Attempt HttpTaskTransfer::RunLocal() {
 void HttpTaskTransfer::Begin() {
   part_.reset();
   received_ = 0;
-  sinceReport_ = 0;
   contentLength_ = -1;
   message_.clear();
   stopped_ = false;
   stalled_ = false;
-  lastReport_ = SteadyClock::now();
+  progress_.Restart();
 }
 
 bool HttpTaskTransfer::OpenPart() {
@@ -134,9 +134,7 @@ bool HttpTaskTransfer::MayGoOn() {
     stopped_ = true;
     return false;
   }
-  if (task_._timeout > 0 &&
-      SteadyClock::now() - lastReport_ >
-          std::chrono::duration<double, std::milli>(task_._timeout * 1000.0)) {
+  if (progress_.Stalled()) {
     stalled_ = true;
     return false;
   }
@@ -155,13 +153,8 @@ bool HttpTaskTransfer::Write(std::string_view data) {
     return false;
   }
   received_ += static_cast<std::int64_t>(data.size());
-  sinceReport_ += static_cast<std::int64_t>(data.size());
-  auto now = SteadyClock::now();
-  if (now - lastReport_ >= kReportInterval) {
-    lastSpeed_ = static_cast<float>(sinceReport_ * 2);
-    Report(HS_LOADING, static_cast<float>(sinceReport_), lastSpeed_, contentLength_);
-    sinceReport_ = 0;
-    lastReport_ = now;
+  if (auto step = progress_.Add(static_cast<std::int64_t>(data.size()))) {
+    Report(HS_LOADING, step->increment, step->speed, contentLength_);
   }
   return true;
 }
@@ -192,8 +185,8 @@ HttpTaskTransfer::Attempt HttpTaskTransfer::Finish() {
     return Attempt::Incomplete;
   }
   part_.reset();
-  float speed = lastSpeed_ > 0 ? lastSpeed_ : static_cast<float>(sinceReport_ * 100);
-  Report(HS_COMPLETED, static_cast<float>(sinceReport_), speed, contentLength_);
+  auto last = progress_.Final();
+  Report(HS_COMPLETED, last.increment, last.speed, contentLength_);
   return Attempt::Completed;
 }
 

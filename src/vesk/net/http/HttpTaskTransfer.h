@@ -1,15 +1,15 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "vesk/net/http/HttpLoader.h"
 #include "vesk/io/PartFile.h"
+#include "vesk/net/http/HttpLoader.h"
+#include "vesk/net/http/TransferProgress.h"
 
 namespace engine {
 class HttpClient;
@@ -54,14 +54,12 @@ class HttpTaskTransfer {
   const std::atomic<bool>& shouldStop_;
   std::filesystem::path target_;
   std::optional<PartFile> part_;
+  TransferProgress progress_;
   std::int64_t received_ = 0;
-  std::int64_t sinceReport_ = 0;
   std::int64_t contentLength_ = -1;
-  float lastSpeed_ = 0;
   std::string message_;
   bool stopped_ = false;
   bool stalled_ = false;
-  std::chrono::steady_clock::time_point lastReport_;
 };
 
 }  // namespace vesk

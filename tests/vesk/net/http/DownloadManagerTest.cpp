@@ -10,7 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Time.h"
-#include "engine/web/TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "vesk/net/http/DownloadManager.h"
 
 namespace {
@@ -35,14 +35,17 @@ class DownloadManagerTest : public ::testing::Test {
     };
   }
 
-  // Runs frames until the condition holds; the transfers run on real time.
+  // Runs frames of no length until the condition holds, while the
+  // transfers go on on the network thread: game time stands still, so the
+  // stall rule cannot fire however long they take. False after a generous
+  // limit.
   bool StepUntil(const std::function<bool()>& condition) {
     auto limit = std::chrono::steady_clock::now() + 20s;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > limit) {
         return false;
       }
-      player.Step(0.05);
+      player.Step(0);
       std::this_thread::sleep_for(1ms);
     }
     return true;
@@ -93,6 +96,26 @@ TEST_F(DownloadManagerTest, RunsRequestsInOrderAndReportsTheFailedOne) {
                                            "b 404 Not Found", "c 200 third", "finish"}));
   EXPECT_FALSE(manager->Enabled());
   EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+TEST_F(DownloadManagerTest, ARequestThatCannotStartFailsAloneAndTheQueueGoesOn) {
+  server.Serve("/a", "first");
+  server.Serve("/c", "third");
+  manager->Push({server.Url("/a"), Record("a")});
+  manager->Push(
+      {server.Url("/b"),
+       [this](engine::WebRequest& request) {
+         log.push_back("b done=" + std::to_string(request.IsDone()) + " " + request.Error());
+       },
+       Bytes("body"), std::map<std::string, std::string>{{"X-Bad", "a\r\nInjected: yes"}}});
+  manager->Push({server.Url("/c"), Record("c")});
+  manager->Excute();
+  ASSERT_TRUE(StepUntil([&] { return !manager->IsDownloading(); }));
+  EXPECT_EQ(log, (std::vector<std::string>{"a 200 first", "error Invalid request header: X-Bad",
+                                           "b done=1 Invalid request header: X-Bad", "c 200 third",
+                                           "finish"}));
+  EXPECT_EQ(server.CountRequests("POST", "/b"), 0u);
+  EXPECT_EQ(server.CountRequests("GET", "/c"), 1u);
 }
 
 TEST_F(DownloadManagerTest, RequestsBecomeTheRightKindOfWebRequest) {

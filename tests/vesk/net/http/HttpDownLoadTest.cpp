@@ -136,6 +136,159 @@ TEST_F(HttpDownLoadTest, APartNeverGetsCompletedWithBytesOfAnotherVersion) {
   }
 }
 
+// The server's file changes between the length probe (HEAD) and the GET.
+TEST_F(HttpDownLoadTest, AFileThatChangesAfterTheProbeIsSavedWholeOrNotAtAll) {
+  auto v1 = Content();
+  auto longer = v1 + v1;
+  auto shorter = v1.substr(0, 5000);
+  struct Case {
+    std::string name;
+    ServedFile served;
+    std::string part;  // left by an earlier attempt, with validator "v1"
+    bool success;
+    std::string saved;  // the target afterwards; "" : none
+  };
+  std::vector<Case> cases = {
+      {"fresh, grows",
+       ServedFile(v1).WithEtag("\"v1\"").ReplacedAfterHead(ServedFile(longer).WithEtag("\"v2\"")),
+       "", true, longer},
+      {"fresh, shrinks",
+       ServedFile(v1).WithEtag("\"v1\"").ReplacedAfterHead(ServedFile(shorter).WithEtag("\"v2\"")),
+       "", true, shorter},
+      {"resumed, grows",
+       ServedFile(v1).WithEtag("\"v1\"").ReplacedAfterHead(ServedFile(longer).WithEtag("\"v2\"")),
+       v1.substr(0, 10000), true, longer},
+      // The server answers the range of its new file although If-Range names the old one.
+      {"resumed, new version's range",
+       ServedFile(v1).WithEtag("\"v1\"").ReplacedAfterHead(
+           ServedFile(longer).WithEtag("\"v2\"").WithMode(ServeMode::IgnoreIfRange)),
+       v1.substr(0, 10000), false, ""},
+      // The same validator, yet another length.
+      {"resumed, same tag, other length",
+       ServedFile(v1).WithEtag("\"v1\"").ReplacedAfterHead(ServedFile(longer).WithEtag("\"v1\"")),
+       v1.substr(0, 10000), false, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Data() / "pkg.zip");
+    std::filesystem::remove(Data() / "pkg.zip.part");
+    std::filesystem::remove(Data() / "pkg.zip.part.validator");
+    if (!c.part.empty()) {
+      LeavePart(c.part, "\"v1\"");
+    }
+    server.Serve("/pkg.zip", c.served);
+    HttpDownLoad fresh;
+    CallbackLog log;
+    fresh.DownLoad(server.Url("/pkg.zip"), Data().string(), "pkg.zip", log.Callback());
+    auto calls = log.WaitForEnd(server.Url("/pkg.zip"));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(c.success, server.Url("/pkg.zip")));
+    EXPECT_EQ(fresh.isDone.load(), c.success);
+    if (c.saved.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(Data() / "pkg.zip"));
+      // Nothing of the old version stays for a later attempt to splice onto.
+      EXPECT_TRUE(vesktest::SameBytes(FileText(Data() / "pkg.zip.part"), ""));
+      HttpDownLoad again;
+      CallbackLog againLog;
+      again.DownLoad(server.Url("/pkg.zip"), Data().string(), "pkg.zip", againLog.Callback());
+      EXPECT_EQ(againLog.WaitForEnd(server.Url("/pkg.zip")),
+                (Calls{{true, server.Url("/pkg.zip")}}));
+      EXPECT_TRUE(vesktest::SameBytes(FileText(Data() / "pkg.zip"), longer));
+    } else {
+      EXPECT_TRUE(vesktest::SameBytes(FileText(Data() / "pkg.zip"), c.saved));
+      EXPECT_EQ(fresh.totalLength.load(), static_cast<std::int64_t>(c.saved.size()));
+    }
+  }
+}
+
+// A part is resumed only under a strong validator: a weak tag, or none at
+// all, starts it over.
+TEST_F(HttpDownLoadTest, APartIsResumedOnlyUnderAStrongValidator) {
+  auto content = Content();
+  struct Case {
+    std::string name;
+    ServedFile served;
+    std::string partValidator;
+    std::string expectedRange;
+    std::string expectedIfRange;
+  };
+  std::vector<Case> cases = {
+      // A weak tag may not be used in If-Range; without another validator
+      // the part starts over.
+      {"weak tag", ServedFile(content).WithEtag("W/\"v1\""), "W/\"v1\"", "bytes=0-", ""},
+      {"weak tag, dated",
+       ServedFile(content).WithEtag("W/\"v1\"").WithLastModified("Tue, 01 Oct 2024 10:00:00 GMT"),
+       "Tue, 01 Oct 2024 10:00:00 GMT", "bytes=10000-", "Tue, 01 Oct 2024 10:00:00 GMT"},
+      // Neither the part nor the server has a validator: a blind resume could
+      // splice two versions.
+      {"no validator anywhere", ServedFile(content), "", "bytes=0-", ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Serve("/pkg.zip", c.served);
+    LeavePart(c.expectedRange == "bytes=0-" ? std::string(10000, '?') : content.substr(0, 10000),
+              c.partValidator);
+    std::filesystem::remove(Data() / "pkg.zip");
+    HttpDownLoad fresh;
+    CallbackLog log;
+    fresh.DownLoad(server.Url("/pkg.zip"), Data().string(), "pkg.zip", log.Callback());
+    EXPECT_EQ(log.WaitForEnd(server.Url("/pkg.zip")), (Calls{{true, server.Url("/pkg.zip")}}));
+    EXPECT_TRUE(vesktest::SameBytes(FileText(Data() / "pkg.zip"), content));
+    EXPECT_EQ(server.Requests().back().range, c.expectedRange);
+    EXPECT_EQ(server.Requests().back().ifRange, c.expectedIfRange);
+  }
+}
+
+TEST_F(HttpDownLoadTest, A206ThatStartsElsewhereIsNeverSpliced) {
+  auto content = Content();
+  server.Serve("/pkg.zip",
+               ServedFile(content).WithEtag("\"v1\"").WithMode(ServeMode::WrongRangeStart));
+  LeavePart(content.substr(0, 10000), "\"v1\"");
+  auto calls = Run("/pkg.zip");
+  EXPECT_FALSE(std::filesystem::exists(Data() / "pkg.zip"));
+  EXPECT_TRUE(vesktest::SameBytes(FileText(Data() / "pkg.zip.part"), content.substr(0, 10000)));
+  EXPECT_EQ(server.Requests().back().range, "bytes=10000-");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(calls[0].first);
+  EXPECT_EQ(calls[0].second, "The server answered with another range: bytes 0-28889/28890");
+  EXPECT_EQ(calls[1], std::make_pair(false, server.Url("/pkg.zip")));
+}
+
+TEST_F(HttpDownLoadTest, PlantedLinksNeverLeadOutOfTheFolder) {
+  server.Serve("/pkg.zip", ServedFile(Content()).WithEtag("\"v1\""));
+  auto outside = Outside();
+  auto untouched = vesktest::Snapshot(outside);
+  struct Case {
+    std::string planted;  // a link below the data folder
+    std::filesystem::path pointsTo;
+    std::string fileName;
+  };
+  std::vector<Case> cases = {
+      {"pkg.zip.part", outside / "victim.txt", "pkg.zip"},
+      {"pkg.zip.part", outside, "pkg.zip"},
+      {"pkg.zip.part.validator", outside / "victim.txt", "pkg.zip"},
+      {"pkg.zip.part.validator", outside, "pkg.zip"},
+      {"pkg.zip", outside / "victim.txt", "pkg.zip"},
+      {"sub", outside, "sub/pkg.zip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.planted + " -> " + c.pointsTo.string());
+    std::filesystem::remove_all(Data());
+    std::filesystem::create_directories(Data());
+    std::filesystem::create_symlink(c.pointsTo, Data() / c.planted);
+    HttpDownLoad fresh;
+    CallbackLog log;
+    fresh.DownLoad(server.Url("/pkg.zip"), Data().string(), c.fileName, log.Callback());
+    auto calls = log.WaitForEnd(server.Url("/pkg.zip"));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(false, server.Url("/pkg.zip")));
+    EXPECT_EQ(vesktest::Snapshot(outside), untouched);
+    if (c.planted != c.fileName) {
+      EXPECT_FALSE(std::filesystem::is_symlink(Data() / c.fileName));
+    }
+  }
+}
+
 TEST_F(HttpDownLoadTest, NeverWritesMoreThanTheDeclaredLength) {
   server.Serve("/pkg.zip", ServedFile(Content()).WithMode(ServeMode::GrowsAfterHead));
   EXPECT_EQ(Run("/pkg.zip"), (Calls{{true, server.Url("/pkg.zip")}}));
@@ -157,7 +310,12 @@ TEST_F(HttpDownLoadTest, AStallReportsTwiceKeepsThePartAndTheNextAttemptResumes)
   engine::HttpTimeouts timeouts;
   timeouts.stall = 500ms;
   download.SetTimeouts(timeouts);
-  auto calls = Run("/pkg.zip");
+  download.DownLoad(server.Url("/pkg.zip"), Data().string(), "pkg.zip", callbacks.Callback());
+  auto half = static_cast<std::int64_t>(content.size() / 2);
+  ASSERT_TRUE(vesktest::Eventually([&] { return download.fileLength.load() == half; }));
+  clock.Advance(0.5);
+  clock.Advance(0.001);
+  auto calls = callbacks.WaitForEnd(server.Url("/pkg.zip"));
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_FALSE(calls[0].first);
   EXPECT_NE(calls[0].second.find("timed out"), std::string::npos) << calls[0].second;
@@ -178,7 +336,7 @@ TEST_F(HttpDownLoadTest, AStallReportsTwiceKeepsThePartAndTheNextAttemptResumes)
 }
 
 TEST_F(HttpDownLoadTest, CloseStopsTheTransferAndKeepsTheOldFile) {
-  server.Serve("/pkg.zip", ServedFile(Content()).InPieces(2048, 50ms));
+  server.Serve("/pkg.zip", ServedFile(Content()).WithMode(ServeMode::StallBody));
   std::ofstream(Data() / "pkg.zip") << "old";
   download.DownLoad(server.Url("/pkg.zip"), Data().string(), "pkg.zip", callbacks.Callback());
   ASSERT_TRUE(vesktest::Eventually([&] { return download.fileLength.load() > 0; }));
@@ -191,7 +349,7 @@ TEST_F(HttpDownLoadTest, CloseStopsTheTransferAndKeepsTheOldFile) {
 }
 
 TEST_F(HttpDownLoadTest, ASecondDownloadWhileRunningIsRefused) {
-  server.Serve("/pkg.zip", ServedFile(Content()).InPieces(2048, 50ms));
+  server.Serve("/pkg.zip", ServedFile(Content()).WithMode(ServeMode::StallBody));
   download.DownLoad(server.Url("/pkg.zip"), Data().string(), "pkg.zip", callbacks.Callback());
   EXPECT_THROW(
       download.DownLoad(server.Url("/pkg.zip"), Data().string(), "pkg.zip", callbacks.Callback()),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExpectError.h"
 #include "vesk/net/http/HttpLoader.h"
 #include "vesk/net/http/HttpTestSandbox.h"
 
@@ -25,7 +26,7 @@ class HttpLoaderTest : public vesktest::HttpTestSandbox {
  protected:
   HttpLoaderTest() {
     vesk::HttpLoaderTimeouts timeouts;
-    timeouts.retryPause = 10ms;
+    timeouts.retryPause = 0ms;
     loader.SetTimeouts(timeouts);
   }
 
@@ -144,7 +145,7 @@ TEST_F(HttpLoaderTest, AQueueStopsAtAMissingFileAndNeverTriesTheRest) {
   EXPECT_TRUE(HasLine("load exception : The remote server returned an error: (404)."));
   EXPECT_TRUE(HasLine("file not exist" + server.Url("/b.txt")));
   EXPECT_TRUE(HasLine("-----http download thread stop, curState =HS_NOFILE"));
-  EXPECT_EQ(loader.CurrTask()._url, server.Url("/b.txt"));
+  EXPECT_EQ(loader.CurrTask().url, server.Url("/b.txt"));
 }
 
 TEST_F(HttpLoaderTest, ACompletedFileReportsItsLengthAndSpeed) {
@@ -234,6 +235,38 @@ TEST_F(HttpLoaderTest, PathsLeavingTheDataFolderFailAndWriteNothing) {
   EXPECT_EQ(server.CountRequests("GET", "/f.bin"), 1u);
 }
 
+TEST_F(HttpLoaderTest, PlantedLinksNeverLeadOutOfTheDataFolder) {
+  server.Serve("/f.bin", "payload");
+  auto outside = Outside();
+  auto untouched = vesktest::Snapshot(outside);
+  struct Case {
+    std::string planted;  // a link below the data folder
+    std::filesystem::path pointsTo;
+    std::string relaPath;
+  };
+  std::vector<Case> cases = {
+      {"a.bin.part", outside / "victim.txt", "a.bin"},
+      {"b.bin.part", outside, "b.bin"},
+      {"c", outside, "c/c.bin"},
+      {"d.bin", outside / "victim.txt", "d.bin"},
+  };
+  std::deque<HttpTask> queue;
+  for (const auto& c : cases) {
+    std::filesystem::create_symlink(c.pointsTo, Data() / c.planted);
+    queue.push_back(Task("/f.bin", c.relaPath));
+  }
+  queue.push_back(Task("/f.bin", "good.bin"));
+  loader.Download(queue, events.Callback());
+  ASSERT_TRUE(WaitForQueueEnd());
+  EXPECT_EQ(States(events.Events()),
+            (std::vector<vesk::ELoadState>{vesk::HS_FAILURE, vesk::HS_FAILURE, vesk::HS_FAILURE,
+                                           vesk::HS_FAILURE, vesk::HS_COMPLETED}));
+  EXPECT_EQ(vesktest::Snapshot(outside), untouched);
+  EXPECT_FALSE(std::filesystem::is_symlink(Data() / "a.bin"));
+  EXPECT_FALSE(std::filesystem::is_symlink(Data() / "b.bin"));
+  EXPECT_EQ(FileText(Data() / "good.bin"), "payload");
+}
+
 TEST_F(HttpLoaderTest, ServerErrorsAreRequeuedUntilTheLoaderStops) {
   server.Serve("/busy.bin", ServedFile("x").WithStatus(503));
   loader.Download(std::deque<HttpTask>{Task("/busy.bin", "busy.bin")}, events.Callback());
@@ -251,6 +284,10 @@ TEST_F(HttpLoaderTest, ServerErrorsAreRequeuedUntilTheLoaderStops) {
 TEST_F(HttpLoaderTest, AStalledTaskTimesOutRemovesItsPartAndGoesBackInTheQueue) {
   server.Serve("/stall.bin", ServedFile(std::string(4000, 's')).WithMode(ServeMode::StallBody));
   loader.Download(std::deque<HttpTask>{Task("/stall.bin", "stall.bin", 0.5f)}, events.Callback());
+  ASSERT_TRUE(server.WaitForStalls(1));
+  clock.Advance(0.5);
+  EXPECT_TRUE(events.Events().empty());
+  clock.Advance(0.001);
   ASSERT_TRUE(events.WaitFor(vesk::HS_TIMEOUT));
   ASSERT_TRUE(vesktest::Eventually([&] { return server.CountRequests("GET", "/stall.bin") >= 2; }));
   loader.Stop();
@@ -273,7 +310,10 @@ TEST_F(HttpLoaderTest, AStoppedLoaderEndsEveryLaterQueueAtOnce) {
 }
 
 TEST_F(HttpLoaderTest, ProgressReportsAddUpToTheFile) {
-  server.Serve("/slow.bin", ServedFile(std::string(6000, 'p')).InPieces(1000, 150ms));
+  // Half a second passes before each piece goes out.
+  server.Serve("/slow.bin", ServedFile(std::string(6000, 'p')).BeforeEachPiece(1000, [&] {
+    clock.Advance(0.5);
+  }));
   loader.Download(std::deque<HttpTask>{Task("/slow.bin", "slow.bin")}, events.Callback());
   ASSERT_TRUE(WaitForQueueEnd());
   auto got = events.Events();
@@ -391,9 +431,9 @@ TEST_F(HttpLoaderTest, FormRequestsSendFieldsAndCookies) {
   loader.AddCookie("scoped", "s2", "/form", "");
   loader.AddCookie("elsewhere", "s3", "/", "example.com");
   auto task = Task("/form", "");
-  task._args = {{"name", "a b&c"}, {"lang", "中"}};
-  EXPECT_EQ(loader._DoPost(task), "answer");
-  EXPECT_EQ(loader._DoGet(task), "answer");
+  task.args = {{"name", "a b&c"}, {"lang", "中"}};
+  EXPECT_EQ(loader.DoPost(task), "answer");
+  EXPECT_EQ(loader.DoGet(task), "answer");
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].method, "POST");
@@ -403,7 +443,37 @@ TEST_F(HttpLoaderTest, FormRequestsSendFieldsAndCookies) {
   EXPECT_EQ(requests[1].method, "GET");
   EXPECT_EQ(requests[1].headers.find("Cookie")->second, "session=s1; scoped=s2");
   auto missing = Task("/none", "");
-  EXPECT_THROW(loader._DoGet(missing), std::runtime_error);
+  EXPECT_THROW(loader.DoGet(missing), std::runtime_error);
+}
+
+TEST_F(HttpLoaderTest, CookiesThatWouldBreakTheHeaderAreRefused) {
+  server.Serve("/form", "answer");
+  std::vector<std::pair<std::string, std::string>> hostile = {
+      {"a", "b\r\nX-Injected: yes"},
+      {"a\r\nX-Injected: yes\r\nb", "c"},
+      {"a", "b\nX-Injected: yes"},
+      {"a", std::string("b\0c", 3)},
+  };
+  for (const auto& [name, value] : hostile) {
+    EXPECT_THROW(loader.AddCookie(name, value, "", ""), std::invalid_argument) << name << value;
+  }
+  loader.AddCookie("fine", "1", "", "");
+  EXPECT_EQ(loader.DoGet(Task("/form", "")), "answer");
+  auto received = server.Requests().at(0);
+  EXPECT_EQ(received.headers.count("X-Injected"), 0u);
+  EXPECT_EQ(received.headers.find("Cookie")->second, "fine=1");
+}
+
+TEST_F(HttpLoaderTest, AFormAnswerLargerThanTheLimitFailsTheRequest) {
+  server.Serve("/endless", ServedFile("e").WithMode(ServeMode::Endless));
+  server.Serve("/fits", std::string(1000, 'f'));
+  loader.SetMaxResponseBytes(1000);
+  vesktest::ExpectError<std::runtime_error>([&] { loader.DoGet(Task("/endless", "")); },
+                                            "The response body is larger than 1000 bytes");
+  vesktest::ExpectError<std::runtime_error>([&] { loader.DoPost(Task("/endless", "")); },
+                                            "The response body is larger than 1000 bytes");
+  EXPECT_EQ(loader.DoGet(Task("/fits", "")), std::string(1000, 'f'));
+  server.Release();
 }
 
 TEST_F(HttpLoaderTest, LengthsAndAvailabilityComeFromTheServer) {
@@ -455,10 +525,10 @@ TEST(HttpTaskTest, AZeroTimeOutTakesTheKindsDefault) {
   };
   for (const auto& c : cases) {
     HttpTask task("http://h/x", "x", "m", c.type, c.given);
-    EXPECT_EQ(task._timeout, c.expected) << c.type;
-    EXPECT_EQ(task._minReadSize, 0);
-    EXPECT_TRUE(task._args.empty());
-    EXPECT_EQ(task._md5, "m");
+    EXPECT_EQ(task.timeout, c.expected) << c.type;
+    EXPECT_EQ(task.minReadSize, 0);
+    EXPECT_TRUE(task.args.empty());
+    EXPECT_EQ(task.md5, "m");
   }
 }
 

@@ -9,15 +9,17 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Console.h"
-#include "engine/web/TestHttpServer.h"
+#include "engine/platform/Application.h"
+#include "support/ManualClockScope.h"
 #include "support/TempDir.h"
+#include "support/TestHttpServer.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/net/http/HttpLoader.h"
 
@@ -38,7 +40,7 @@ class LoadEventLog {
     return [this](vesk::ELoadState state, const vesk::HttpTask& task, float increment, float speed,
                   std::int32_t length) {
       std::lock_guard lock(mutex_);
-      events_.push_back({state, task._url, increment, speed, length});
+      events_.push_back({state, task.url, increment, speed, length});
       changed_.notify_all();
       return true;
     };
@@ -89,8 +91,40 @@ inline std::string FileText(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Equal texts; a difference is shown by the lengths and the first differing
+// byte instead of two long texts.
+inline ::testing::AssertionResult SameBytes(const std::string& actual,
+                                            const std::string& expected) {
+  if (actual == expected) {
+    return ::testing::AssertionSuccess();
+  }
+  auto at = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first -
+            actual.begin();
+  return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                       << ", first difference at byte " << at;
+}
+
+// What a folder holds: each file with its bytes, each link with where it
+// points ("-> target").
+inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+  std::map<std::string, std::string> items;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+    auto name = item.path().lexically_relative(root).generic_string();
+    if (item.is_symlink()) {
+      items[name] = "-> " + std::filesystem::read_symlink(item.path()).string();
+    } else if (item.is_regular_file()) {
+      items[name] = FileText(item.path());
+    } else {
+      items[name] = "(folder)";
+    }
+  }
+  return items;
+}
+
 // A writable data folder of its own (inside a sandbox folder that holds
-// nothing else), a loopback server and a captured console.
+// nothing else), a loopback server, a captured console and a manual clock:
+// the loaders' time limits and progress reports move only when a test
+// advances it.
 class HttpTestSandbox : public ::testing::Test {
  protected:
   HttpTestSandbox() {
@@ -104,6 +138,12 @@ class HttpTestSandbox : public ::testing::Test {
   }
 
   std::filesystem::path Data() const { return sandbox.Path() / "data"; }
+  // A folder beside the data folder, holding one file, for links that lead
+  // out of the data folder.
+  std::filesystem::path Outside() const {
+    sandbox.Write("outside/victim.txt", "not to be touched");
+    return sandbox.Path() / "outside";
+  }
 
   // Waits for the queue worker's last console line.
   bool WaitForQueueEnd() {
@@ -120,6 +160,7 @@ class HttpTestSandbox : public ::testing::Test {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
 
+  ManualClockScope clock;
   TempDir sandbox;
   engine::ConsoleCapture console;
   TestHttpServer server;

@@ -1,4 +1,4 @@
-#include "engine/web/WebTransferLoop.h"
+#include "engine/web/curl/WebTransferLoop.h"
 
 #include <stdexcept>
 
@@ -16,7 +16,7 @@ WebTransferLoop& WebTransferLoop::Shared() {
 }
 
 WebTransferLoop::WebTransferLoop() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
+  CurlEasy::InitLibrary();
   multi_ = curl_multi_init();
   if (multi_ == nullptr) {
     throw std::runtime_error("The web request loop could not be created.");

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/web/HttpResponseHead.h"
+#include "engine/web/ResponseBody.h"
+#include "engine/web/curl/CurlEasy.h"
 
 namespace engine {
 
@@ -20,16 +21,14 @@ class WebTransfer {
     std::string url;
     std::vector<std::string> headers;  // "Name: value"
     std::vector<std::uint8_t> body;
-    long timeoutSeconds = 0;  // 0: none
+    std::size_t maxBodyBytes = ResponseBody::kDefaultLimit;
   };
 
+  // Throws std::invalid_argument for a header line that holds CR, LF or NUL.
   explicit WebTransfer(Request request);
-  ~WebTransfer();
-  WebTransfer(const WebTransfer&) = delete;
-  WebTransfer& operator=(const WebTransfer&) = delete;
 
   // Loop thread.
-  CURL* Handle() const { return easy_; }
+  CURL* Handle() const { return easy_.Handle(); }
   void Finish(CURLcode code);
 
   // Any thread.
@@ -39,29 +38,21 @@ class WebTransfer {
   float Progress() const { return progress_.load(); }
 
   // Results, valid once Finished() is true.
-  long ResponseCode() const { return status_; }
+  const HttpResponseHead& Head() const { return easy_.Head().Head(); }
   const std::string& Error() const { return error_; }
-  std::vector<std::uint8_t>& Body() { return body_; }
-  std::map<std::string, std::string>& Headers() { return headers_; }
+  std::string TakeBody() { return body_.Take(); }
 
  private:
-  static size_t OnHeader(char* data, size_t size, size_t count, void* user);
-  static size_t OnBody(char* data, size_t size, size_t count, void* user);
-  static int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
-                        curl_off_t);
+  bool OnBody(std::string_view piece);
 
   Request request_;
-  CURL* easy_;
-  curl_slist* headerList_ = nullptr;
-  char errorText_[CURL_ERROR_SIZE] = {};
+  CurlEasy easy_;
+  ResponseBody body_;
+  std::int64_t received_ = 0;
   std::atomic<bool> cancelRequested_{false};
   std::atomic<bool> finished_{false};
   std::atomic<float> progress_{0};
-  long status_ = 0;
-  std::string statusLine_;
   std::string error_;
-  std::vector<std::uint8_t> body_;
-  std::map<std::string, std::string> headers_;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/web/WebTransfer.h"
+#include "engine/web/curl/WebTransfer.h"
 
 namespace engine {
 
