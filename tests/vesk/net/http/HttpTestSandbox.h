@@ -17,10 +17,10 @@
 
 #include "engine/core/Console.h"
 #include "engine/platform/Application.h"
+#include "support/IoTestSandbox.h"
 #include "support/ManualClockScope.h"
 #include "support/TempDir.h"
 #include "support/TestHttpServer.h"
-#include "vesk/io/GameUtil.h"
 #include "vesk/net/http/HttpLoader.h"
 
 namespace vesktest {
@@ -129,13 +129,10 @@ class HttpTestSandbox : public ::testing::Test {
  protected:
   HttpTestSandbox() {
     std::filesystem::create_directories(Data());
+    ResetFrameworkState();
     engine::Application::SetPersistentDataPath(Data().string());
-    vesk::GameUtil::ResetCache();
   }
-  ~HttpTestSandbox() override {
-    engine::Application::Reset();
-    vesk::GameUtil::ResetCache();
-  }
+  ~HttpTestSandbox() override { ResetFrameworkState(); }
 
   std::filesystem::path Data() const { return sandbox.Path() / "data"; }
   // A folder beside the data folder, holding one file, for links that lead
