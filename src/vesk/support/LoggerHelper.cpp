@@ -101,17 +101,6 @@ std::string CallStack(const void* callerReturn) {
   return text;
 }
 
-std::string InnermostMessage(const std::exception& exception) {
-  try {
-    std::rethrow_if_nested(exception);
-  } catch (const std::exception& inner) {
-    return InnermostMessage(inner);
-  } catch (...) {
-    // A nested value that is no std::exception has no message to show.
-  }
-  return exception.what();
-}
-
 }  // namespace
 
 // Not inlined, so the return address is the caller's.
@@ -174,7 +163,9 @@ void LoggerHelper::Except(const std::exception& exception, std::string_view mess
     body += message;
     body += '\n';
   }
-  body += InnermostMessage(exception);
+  // The innermost nested exception would add its stack trace, but C++
+  // exceptions carry none, so the exception's own message ends the line.
+  body += exception.what();
   WriteLine(body, EXCEPT);
 }
 

@@ -37,7 +37,8 @@ class LoggerHelper {
   static void Warning(std::string_view message, bool isShowStack = false,
                       std::source_location caller = std::source_location::current());
   static void Error(std::string_view message, bool isShowStack = false);
-  // Logs the innermost of the nested exceptions (std::nested_exception).
+  // Logs the exception's own message. The stack trace of the innermost nested
+  // exception would follow it; C++ exceptions carry none, so nothing does.
   static void Except(const std::exception& exception, std::string_view message = {});
   static void Critical(std::string_view message, bool isShowStack = false);
   // Writes out every line issued so far and closes the file; a later line

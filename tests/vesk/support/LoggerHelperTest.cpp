@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
 #include "vesk/support/LocalTime.h"
 #include "vesk/support/LoggerHelper.h"
@@ -327,10 +327,14 @@ TEST_F(LoggerHelperTest, StackStartsAtTheCallerBeforeTheDebugMessage) {
   EXPECT_EQ(lines.back(), "traced Index = 1");
 }
 
-TEST_F(LoggerHelperTest, ExceptLogsTheInnermostNestedMessage) {
+TEST_F(LoggerHelperTest, ExceptLogsTheExceptionsOwnMessageNotTheNestedOnes) {
   try {
     try {
-      throw std::invalid_argument("disk full");
+      try {
+        throw std::invalid_argument("disk full");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("write failed"));
+      }
     } catch (...) {
       std::throw_with_nested(std::runtime_error("save failed"));
     }
@@ -338,8 +342,8 @@ TEST_F(LoggerHelperTest, ExceptLogsTheInnermostNestedMessage) {
     LoggerHelper::Except(error, "while saving");
     LoggerHelper::Except(error);
   }
-  EXPECT_EQ(FileText(), std::string(kStamp) + " [EXCEPT]: while saving\ndisk full\n" + kStamp +
-                            " [EXCEPT]: disk full\n");
+  EXPECT_EQ(FileText(), std::string(kStamp) + " [EXCEPT]: while saving\nsave failed\n" + kStamp +
+                            " [EXCEPT]: save failed\n");
 }
 
 TEST_F(LoggerHelperTest, VeskDebugDiscardsEverything) {
