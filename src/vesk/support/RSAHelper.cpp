@@ -6,6 +6,7 @@
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 
+#include <algorithm>
 #include <array>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -101,6 +102,14 @@ BigNum ReadParam(const pugi::xml_node& root, const char* element) {
     InvalidXml(std::string(element) + " is empty");
   }
   return BigNum(BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr));
+}
+
+// Public-key XML carries none of the private elements; a text with some of
+// them must carry them all.
+bool HasPrivateElements(const pugi::xml_node& root) {
+  return std::any_of(kKeyParts.begin(), kKeyParts.end(), [&](const KeyPart& part) {
+    return part.isPrivate && root.child(part.element);
+  });
 }
 
 bool KeyIsConsistent(EVP_PKEY* key, bool includePrivate) {
@@ -248,7 +257,7 @@ std::string RSAHelper::KeyXml(bool includePrivate) const {
   return xml + "</RSAKeyValue>";
 }
 
-void RSAHelper::SetKeyXml(std::string_view xml, bool includePrivate) {
+void RSAHelper::SetKeyXml(std::string_view xml, bool acceptPrivate) {
   pugi::xml_document document;
   pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
   if (!parsed) {
@@ -258,6 +267,7 @@ void RSAHelper::SetKeyXml(std::string_view xml, bool includePrivate) {
   if (!root) {
     InvalidXml("no RSAKeyValue element");
   }
+  const bool includePrivate = acceptPrivate && HasPrivateElements(root);
   std::unique_ptr<OSSL_PARAM_BLD, ParamBuilderFree> builder(OSSL_PARAM_BLD_new());
   std::vector<BigNum> values;  // the builder keeps pointers to them
   for (const KeyPart& part : kKeyParts) {

@@ -23,6 +23,8 @@ class RSAHelper {
 
   std::string GetPrivateKey() const;
   std::string GetPublicKey() const;
+  // Public-key XML (no private elements) leaves a public-only key, which
+  // decrypts to the empty text.
   void SetPrivateKey(std::string_view xml);
   // Takes only Modulus and Exponent, so the object can encrypt but not decrypt.
   void SetPublicKey(std::string_view xml);
@@ -48,7 +50,7 @@ class RSAHelper {
 
   RSAHelper(Key key, bool hasPrivate);
   std::string KeyXml(bool includePrivate) const;
-  void SetKeyXml(std::string_view xml, bool includePrivate);
+  void SetKeyXml(std::string_view xml, bool acceptPrivate);
 
   Key provider;
   bool hasPrivate_ = false;

@@ -123,6 +123,21 @@ TEST_F(RSAHelperTest, PublicOnlyObjectEncryptsButDecryptsToEmptyText) {
   EXPECT_THAT(ErrorOf([&] { sender.GetPrivateKey(); }), HasSubstr("no private part"));
 }
 
+TEST_F(RSAHelperTest, PublicKeyXmlGivenAsPrivateKeyLeavesAPublicOnlyKey) {
+  RSAHelper target = RSAHelper::Create(1024);
+  target.SetPrivateKey(keyA_->GetPrivateKey());
+  target.SetPrivateKey(keyB_->GetPublicKey());
+  EXPECT_FALSE(target.HasPrivateKey());
+  EXPECT_EQ(target.GetPublicKey(), keyB_->GetPublicKey());
+  std::string encrypted = target.Encrypt("for B", true);
+  EXPECT_EQ(target.Decrypt(encrypted, true), "");
+  EXPECT_EQ(keyB_->Decrypt(encrypted, true), "for B");
+  for (bool oaep : {true, false}) {
+    EXPECT_EQ(RSAHelper::DecryptToBase64(keyA_->GetPublicKey(), keyA_->Encrypt("x", oaep), oaep),
+              "");
+  }
+}
+
 TEST_F(RSAHelperTest, StaticHelpersRoundTripWithTheSamePadding) {
   for (bool oaep : {true, false}) {
     std::string encrypted = RSAHelper::EncryptToBase64(keyA_->GetPublicKey(), "pay 100", oaep);
@@ -189,6 +204,10 @@ std::string WithValue(std::string xml, const std::string& name, const std::strin
   return xml.replace(start, end - start, value);
 }
 
+std::string WithElement(std::string xml, const std::string& name, const std::string& value) {
+  return xml.insert(xml.find("</RSAKeyValue>"), "<" + name + ">" + value + "</" + name + ">");
+}
+
 TEST_F(RSAHelperTest, BadKeyXmlIsRejectedAndTheOldKeyKept) {
   const std::string privateXml = keyB_->GetPrivateKey();
   const std::string publicXml = keyB_->GetPublicKey();
@@ -203,7 +222,7 @@ TEST_F(RSAHelperTest, BadKeyXmlIsRejectedAndTheOldKeyKept) {
       {"<KeyValue/>", "Invalid RSA key XML: no RSAKeyValue element"},
       {WithoutElement(privateXml, "D"), "Invalid RSA key XML: missing D"},
       {WithoutElement(privateXml, "Modulus"), "Invalid RSA key XML: missing Modulus"},
-      {publicXml, "Invalid RSA key XML: missing P"},
+      {WithElement(publicXml, "P", otherP), "Invalid RSA key XML: missing Q"},
       {WithValue(privateXml, "DQ", "A*B="), "Invalid RSA key XML: DQ is not valid Base64"},
       {WithValue(privateXml, "InverseQ", ""), "Invalid RSA key XML: InverseQ is empty"},
       {WithValue(privateXml, "P", otherP),
