@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "vesk/support/LogTimeFormat.h"
 
 namespace vesk {

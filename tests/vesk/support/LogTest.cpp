@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "engine/storage/StoredSettings.h"
 #include "support/TempDir.h"
 #include "vesk/support/Log.h"

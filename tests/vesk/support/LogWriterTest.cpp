@@ -4,9 +4,9 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
 #include "vesk/support/LocalTime.h"
 #include "vesk/support/LogWriter.h"

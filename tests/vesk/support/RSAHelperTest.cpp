@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "vesk/support/Base64.h"
 #include "vesk/support/RSAHelper.h"
+#include "vesk/support/openssl/RsaKey.h"
 
 namespace vesk {
 namespace {
@@ -251,7 +253,7 @@ TEST_F(RSAHelperTest, BadKeyXmlIsRejectedAndTheOldKeyKept) {
 TEST_F(RSAHelperTest, WrapsAnExistingKeyWithoutTakingItOver) {
   EVP_PKEY* pair = EVP_RSA_gen(1024);
   ASSERT_NE(pair, nullptr);
-  RSAHelper wrapped(pair);
+  RSAHelper wrapped(RsaKey::Share(pair));
   EVP_PKEY_free(pair);  // the helper holds its own reference
   EXPECT_TRUE(wrapped.HasPrivateKey());
   EXPECT_EQ(wrapped.KeySize(), 1024);
@@ -269,8 +271,8 @@ TEST_F(RSAHelperTest, WrapsAPublicOnlyKey) {
   OPENSSL_free(der);
   ASSERT_NE(publicOnly, nullptr);
 
-  RSAHelper sender(publicOnly);
-  RSAHelper owner(pair);
+  RSAHelper sender(RsaKey::Share(publicOnly));
+  RSAHelper owner(RsaKey::Share(pair));
   EVP_PKEY_free(publicOnly);
   EVP_PKEY_free(pair);
   EXPECT_FALSE(sender.HasPrivateKey());
@@ -292,9 +294,9 @@ TEST(RSAHelperDefaultTest, RejectsImpossibleKeySizesAndNonRsaKeys) {
   EXPECT_THROW(RSAHelper::Create(100), std::runtime_error);
   EVP_PKEY* ec = EVP_EC_gen("P-256");
   ASSERT_NE(ec, nullptr);
-  EXPECT_THROW(RSAHelper helper(ec), std::invalid_argument);
+  EXPECT_THROW(RsaKey::Share(ec), std::invalid_argument);
   EVP_PKEY_free(ec);
-  EXPECT_THROW(RSAHelper(nullptr), std::invalid_argument);
+  EXPECT_THROW(RsaKey::Share(nullptr), std::invalid_argument);
 }
 
 }  // namespace
