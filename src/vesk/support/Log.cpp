@@ -1,9 +1,25 @@
 #include "vesk/support/Log.h"
 
+#include <array>
+
 #include "engine/core/Console.h"
 #include "engine/storage/StoredSettings.h"
+#include "vesk/support/ConsoleSeverity.h"
 
 namespace vesk {
+
+namespace {
+
+// Each of Log's levels by the scripts' logger's name for it.
+LoggerHelper::LogLevel LoggerLevel(Log::LogLevel level) {
+  constexpr std::array<LoggerHelper::LogLevel, 5> kByLogLevel{
+      LoggerHelper::ERROR, LoggerHelper::WARNING, LoggerHelper::INFO, LoggerHelper::DEBUG,
+      LoggerHelper::CRITICAL};
+  return level >= 0 && static_cast<std::size_t>(level) < kByLogLevel.size() ? kByLogLevel[level]
+                                                                            : LoggerHelper::NONE;
+}
+
+}  // namespace
 
 std::atomic<bool> Log::_init{false};
 
@@ -63,20 +79,7 @@ bool Log::IsInitialised() { return _init.load(); }
 void Log::Close() {}
 
 void Log::Output(LogLevel level, std::string_view message) {
-  switch (level) {
-    case ERROR:
-      engine::Console::Error(message);
-      break;
-    case WARN:
-      engine::Console::Warning(message);
-      break;
-    case INFO:
-    case DEBUG:
-      engine::Console::Message(message);
-      break;
-    default:
-      break;
-  }
+  ConsoleSeverity::Report(LoggerLevel(level), message);
 }
 
 }  // namespace vesk

@@ -6,28 +6,12 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
 #include "engine/platform/Application.h"
+#include "vesk/support/ConsoleSeverity.h"
 #include "vesk/support/LogTimeFormat.h"
 
 namespace vesk {
 
 namespace {
-
-void SendToConsole(const std::string& line, LoggerHelper::LogLevel level) {
-  switch (level) {
-    case LoggerHelper::DEBUG:
-    case LoggerHelper::INFO:
-      engine::Console::Message(line);
-      break;
-    case LoggerHelper::WARNING:
-      engine::Console::Warning(line);
-      break;
-    case LoggerHelper::ERROR:
-      engine::Console::Error(line);
-      break;
-    default:
-      break;
-  }
-}
 
 std::string ErrnoMessage(const std::filesystem::path& file) {
   return std::system_error(errno, std::generic_category(), file.string()).what();
@@ -59,7 +43,7 @@ LogWriter::~LogWriter() {
 
 void LogWriter::WriteLog(std::string msg, LoggerHelper::LogLevel level, bool writeEditorLog) {
   if (writeEditorLog) {
-    SendToConsole(msg, level);
+    ConsoleSeverity::Report(level, msg);
   }
   if (!mUsable) {
     return;
