@@ -21,7 +21,7 @@ LoggerHelper::LogLevel LoggerLevel(Log::LogLevel level) {
 
 }  // namespace
 
-std::atomic<bool> Log::_init{false};
+std::atomic<bool> Log::initialised_{false};
 
 std::string Log::LevelToString(int level) {
   switch (level) {
@@ -67,16 +67,18 @@ void Log::Assert(bool condition, std::string_view info) {
 }
 
 void Log::Init() {
-  if (_init.exchange(true)) {
+  if (initialised_.exchange(true)) {
     return;
   }
   // Read but not applied: every level reaches the console.
   engine::StoredSettings::GetString("TTDEBUG_2U_MSG", "Error Warn Info Debug");
 }
 
-bool Log::IsInitialised() { return _init.load(); }
+bool Log::IsInitialised() { return initialised_.load(); }
 
 void Log::Close() {}
+
+void Log::ResetForTests() { initialised_.store(false); }
 
 void Log::Output(LogLevel level, std::string_view message) {
   ConsoleSeverity::Report(LoggerLevel(level), message);
