@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk {
@@ -20,6 +20,24 @@ std::string ReadText(const std::filesystem::path& file) {
   return text.str();
 }
 
+// The target of an "#include" line with its opening bracket ('<' or '"'),
+// or nothing for any other line.
+std::pair<char, std::string> IncludeOf(const std::string& line) {
+  std::istringstream words(line);
+  std::string hash;
+  std::string rest;
+  words >> hash;
+  if (hash == "#") {
+    words >> hash;
+    hash = "#" + hash;
+  }
+  if (hash != "#include" || !(words >> rest) || rest.size() < 3) {
+    return {};
+  }
+  const auto close = rest.find_first_of(">\"", 1);
+  return {rest[0], rest.substr(1, close == std::string::npos ? close : close - 1)};
+}
+
 // The OpenSSL headers a header includes directly or through the project's
 // headers, each with the chain of includes that reaches it.
 void FindOpenSslIncludes(const std::string& header, const std::string& chain,
@@ -27,13 +45,12 @@ void FindOpenSslIncludes(const std::string& header, const std::string& chain,
   if (!visited.insert(header).second) {
     return;
   }
-  static const std::regex kInclude(R"(#\s*include\s*([<"])([^>"]+)[>"])");
-  const std::string text = ReadText(kSourceRoot / header);
-  for (std::sregex_iterator it(text.begin(), text.end(), kInclude), end; it != end; ++it) {
-    const std::string target = (*it)[2];
-    if ((*it)[1] == "<" && target.starts_with("openssl/")) {
+  std::istringstream text(ReadText(kSourceRoot / header));
+  for (std::string line; std::getline(text, line);) {
+    const auto [bracket, target] = IncludeOf(line);
+    if (bracket == '<' && target.starts_with("openssl/")) {
       found.push_back(chain + " -> <" + target + ">");
-    } else if ((*it)[1] == "\"" && std::filesystem::exists(kSourceRoot / target)) {
+    } else if (bracket == '"' && std::filesystem::exists(kSourceRoot / target)) {
       FindOpenSslIncludes(target, chain + " -> " + target, visited, found);
     }
   }
