@@ -233,10 +233,8 @@ std::string FormatDouble(double value, bool single, const NumberFormat& number) 
   }
 }
 
-std::string FormatInteger(std::int64_t value, const NumberFormat& number) {
-  const bool negative = value < 0;
-  const std::uint64_t magnitude =
-      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+// An integer as its sign and magnitude, so every signed and unsigned value fits.
+std::string FormatInteger(bool negative, std::uint64_t magnitude, const NumberFormat& number) {
   std::string digits = std::to_string(magnitude);
   switch (number.kind) {
     case 'G':
@@ -268,7 +266,12 @@ std::string FormatArgument(const FormatArg& arg, std::string_view specifier) {
     return *text;
   }
   if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) {
-    return FormatInteger(*integer, ParseNumberFormat(specifier));
+    const bool negative = *integer < 0;
+    const auto bits = static_cast<std::uint64_t>(*integer);
+    return FormatInteger(negative, negative ? ~bits + 1 : bits, ParseNumberFormat(specifier));
+  }
+  if (const std::uint64_t* integer = std::get_if<std::uint64_t>(&value)) {
+    return FormatInteger(false, *integer, ParseNumberFormat(specifier));
   }
   return FormatDouble(std::get<double>(value), arg.IsSingle(), ParseNumberFormat(specifier));
 }

@@ -16,23 +16,26 @@ class FormatArg {
  public:
   FormatArg(bool value) : value_(value) {}
   FormatArg(int value) : value_(std::int64_t{value}) {}
-  FormatArg(unsigned value) : value_(std::int64_t{value}) {}
   FormatArg(long value) : value_(std::int64_t{value}) {}
   FormatArg(long long value) : value_(std::int64_t{value}) {}
-  FormatArg(unsigned long value) : value_(static_cast<std::int64_t>(value)) {}
-  FormatArg(unsigned long long value) : value_(static_cast<std::int64_t>(value)) {}
+  // Unsigned values keep a type of their own, so the largest print as they are.
+  FormatArg(unsigned value) : value_(std::uint64_t{value}) {}
+  FormatArg(unsigned long value) : value_(std::uint64_t{value}) {}
+  FormatArg(unsigned long long value) : value_(std::uint64_t{value}) {}
   FormatArg(float value) : value_(double{value}), single_(true) {}
   FormatArg(double value) : value_(value) {}
   FormatArg(const char* value) : value_(std::string(value)) {}
   FormatArg(std::string_view value) : value_(std::string(value)) {}
   FormatArg(std::string value) : value_(std::move(value)) {}
 
-  const std::variant<bool, std::int64_t, double, std::string>& Value() const { return value_; }
+  const std::variant<bool, std::int64_t, std::uint64_t, double, std::string>& Value() const {
+    return value_;
+  }
   // A float prints with the shortest digits of a float: 0.1f gives "0.1".
   bool IsSingle() const { return single_; }
 
  private:
-  std::variant<bool, std::int64_t, double, std::string> value_;
+  std::variant<bool, std::int64_t, std::uint64_t, double, std::string> value_;
   bool single_ = false;
 };
 

@@ -1,11 +1,27 @@
 #include "vesk/support/Log.h"
 
+#include <array>
+
 #include "engine/core/Console.h"
 #include "engine/storage/StoredSettings.h"
+#include "vesk/support/ConsoleSeverity.h"
 
 namespace vesk {
 
-std::atomic<bool> Log::_init{false};
+namespace {
+
+// Each of Log's levels by the scripts' logger's name for it.
+LoggerHelper::LogLevel LoggerLevel(Log::LogLevel level) {
+  constexpr std::array<LoggerHelper::LogLevel, 5> kByLogLevel{
+      LoggerHelper::ERROR, LoggerHelper::WARNING, LoggerHelper::INFO, LoggerHelper::DEBUG,
+      LoggerHelper::CRITICAL};
+  return level >= 0 && static_cast<std::size_t>(level) < kByLogLevel.size() ? kByLogLevel[level]
+                                                                            : LoggerHelper::NONE;
+}
+
+}  // namespace
+
+std::atomic<bool> Log::initialised_{false};
 
 std::string Log::LevelToString(int level) {
   switch (level) {
@@ -51,32 +67,21 @@ void Log::Assert(bool condition, std::string_view info) {
 }
 
 void Log::Init() {
-  if (_init.exchange(true)) {
+  if (initialised_.exchange(true)) {
     return;
   }
   // Read but not applied: every level reaches the console.
   engine::StoredSettings::GetString("TTDEBUG_2U_MSG", "Error Warn Info Debug");
 }
 
-bool Log::IsInitialised() { return _init.load(); }
+bool Log::IsInitialised() { return initialised_.load(); }
 
 void Log::Close() {}
 
+void Log::ResetForTests() { initialised_.store(false); }
+
 void Log::Output(LogLevel level, std::string_view message) {
-  switch (level) {
-    case ERROR:
-      engine::Console::Error(message);
-      break;
-    case WARN:
-      engine::Console::Warning(message);
-      break;
-    case INFO:
-    case DEBUG:
-      engine::Console::Message(message);
-      break;
-    default:
-      break;
-  }
+  ConsoleSeverity::Report(LoggerLevel(level), message);
 }
 
 }  // namespace vesk

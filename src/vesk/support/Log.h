@@ -46,15 +46,18 @@ class Log {
   // Outputs `info` at INFO when the condition is false.
   static void Assert(bool condition, std::string_view info);
 
-  // Reads the stored debug-message setting on the first call only.
+  // Reads the stored debug-message setting on the first call only; its value
+  // changes nothing that is written.
   static void Init();
   static bool IsInitialised();
   static void Close();
+  // Forgets Init, so the next call is a first call again.
+  static void ResetForTests();
 
  private:
   static void Output(LogLevel level, std::string_view message);
 
-  static std::atomic<bool> _init;
+  static std::atomic<bool> initialised_;
 };
 
 }  // namespace vesk

@@ -1,134 +1,187 @@
 #include "vesk/support/LogWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <system_error>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
+#include "vesk/support/ConsoleSeverity.h"
 #include "vesk/support/LogTimeFormat.h"
 
 namespace vesk {
 
 namespace {
 
-void SendToConsole(const std::string& line, LoggerHelper::LogLevel level) {
-  switch (level) {
-    case LoggerHelper::DEBUG:
-    case LoggerHelper::INFO:
-      engine::Console::Message(line);
-      break;
-    case LoggerHelper::WARNING:
-      engine::Console::Warning(line);
-      break;
-    case LoggerHelper::ERROR:
-      engine::Console::Error(line);
-      break;
-    default:
-      break;
-  }
-}
+// A batch buffer larger than this after a burst is given back.
+constexpr std::size_t kKeptBatchCapacity = 1 << 20;
 
-std::string ErrnoMessage(const std::filesystem::path& file) {
-  return std::system_error(errno, std::generic_category(), file.string()).what();
+std::string ErrnoMessage(int error, const std::filesystem::path& file) {
+  return std::system_error(error, std::generic_category(), file.string()).what();
 }
 
 }  // namespace
 
 LogWriter::LogWriter()
-    : mLogPath(engine::Application::PersistentDataPath() + "/log/"),
-      mLogFilePath(mLogPath /
+    : logPath_(engine::Application::PersistentDataPath() + "/log/"),
+      logFilePath_(logPath_ /
                    ("log_" + LogTimeFormat::DayStamp(engine::Clock::Current().Now()) + ".txt")) {
-  mUsable = OpenFile();
-  if (mUsable) {
-    mWorker = std::thread(&LogWriter::RunWorker, this);
+  usable_ = OpenFile();
+  if (usable_) {
+    worker_ = std::thread(&LogWriter::RunWorker, this);
   }
 }
 
 LogWriter::~LogWriter() {
-  if (!mUsable) {
+  if (!usable_) {
     return;
   }
   {
-    std::lock_guard lock(mLocker);
-    mStopping = true;
+    std::lock_guard lock(queueMutex_);
+    stopping_ = true;
   }
-  mWake.notify_one();
-  mWorker.join();
+  wake_.notify_one();
+  worker_.join();
+  std::lock_guard file(fileMutex_);
+  WriteQueued();
+  CloseFile();
 }
 
-void LogWriter::WriteLog(std::string msg, LoggerHelper::LogLevel level, bool writeEditorLog) {
+void LogWriter::WriteLog(std::string_view msg, LoggerHelper::LogLevel level, bool writeEditorLog) {
+  WriteLog({msg}, level, writeEditorLog);
+}
+
+void LogWriter::WriteLog(std::initializer_list<std::string_view> msg, LoggerHelper::LogLevel level,
+                         bool writeEditorLog) {
   if (writeEditorLog) {
-    SendToConsole(msg, level);
+    std::string line;
+    for (std::string_view piece : msg) {
+      line += piece;
+    }
+    ConsoleSeverity::Report(level, line);
   }
-  if (!mUsable) {
+  if (!usable_) {
     return;
   }
+  bool wake = false;
   {
-    std::lock_guard lock(mLocker);
-    mQueue.push_back(std::move(msg));
+    std::lock_guard lock(queueMutex_);
+    for (std::string_view piece : msg) {
+      queued_ += piece;
+    }
+    queued_ += '\n';
+    // Only the first line after the worker fell asleep pays for waking it.
+    if (workerWaiting_ && !held_) {
+      workerWaiting_ = false;
+      wake = true;
+    }
   }
-  mWake.notify_one();
+  if (wake) {
+    wake_.notify_one();
+  }
+}
+
+void LogWriter::Flush() {
+  if (!usable_) {
+    return;
+  }
+  EndHold();
+  std::lock_guard file(fileMutex_);
+  WriteQueued();
 }
 
 void LogWriter::Release() {
-  if (!mUsable) {
+  if (!usable_) {
     return;
   }
-  std::unique_lock lock(mLocker);
-  mIdle.wait(lock, [this] { return mQueue.empty() && !mWriting; });
-  mFStream.reset();
+  EndHold();
+  std::lock_guard file(fileMutex_);
+  WriteQueued();
+  CloseFile();
+}
+
+void LogWriter::HoldForTests() {
+  std::lock_guard lock(queueMutex_);
+  held_ = true;
+}
+
+void LogWriter::EndHold() {
+  std::lock_guard lock(queueMutex_);
+  held_ = false;
 }
 
 bool LogWriter::OpenFile() {
   try {
-    std::filesystem::create_directories(mLogPath);
+    std::filesystem::create_directories(logPath_);
   } catch (const std::filesystem::filesystem_error& error) {
     engine::Console::Error(error.what());
     return false;
   }
-  std::FILE* file = std::fopen(mLogFilePath.c_str(), "ab");
-  if (file == nullptr) {
-    engine::Console::Error(ErrnoMessage(mLogFilePath));
+  file_ = ::open(logFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (file_ < 0) {
+    engine::Console::Error(ErrnoMessage(errno, logFilePath_));
     return false;
   }
-  mFStream.reset(file);
   return true;
 }
 
-void LogWriter::RunWorker() {
-  std::unique_lock lock(mLocker);
-  while (true) {
-    mWake.wait(lock, [this] { return mStopping || !mQueue.empty(); });
-    if (mQueue.empty()) {
-      break;  // stopping with nothing left to write
-    }
-    std::deque<std::string> batch;
-    batch.swap(mQueue);
-    mWriting = true;
-    lock.unlock();
-    WriteBatch(batch);
-    lock.lock();
-    mWriting = false;
-    mIdle.notify_all();
+void LogWriter::CloseFile() {
+  if (file_ >= 0) {
+    ::close(file_);
+    file_ = -1;
   }
-  mFStream.reset();
 }
 
-void LogWriter::WriteBatch(const std::deque<std::string>& lines) {
-  // After Release the file is closed; the first later line reopens it.
-  if (!mFStream && !OpenFile()) {
+void LogWriter::RunWorker() {
+  std::unique_lock lock(queueMutex_);
+  while (true) {
+    workerWaiting_ = true;
+    wake_.wait(lock, [this] { return stopping_ || (!held_ && !queued_.empty()); });
+    workerWaiting_ = false;
+    if (stopping_) {
+      return;  // the destructor writes what is left
+    }
+    lock.unlock();
+    {
+      std::lock_guard file(fileMutex_);
+      WriteQueued();
+    }
+    lock.lock();
+  }
+}
+
+void LogWriter::WriteQueued() {
+  {
+    std::lock_guard lock(queueMutex_);
+    batch_.swap(queued_);
+  }
+  if (batch_.empty()) {
     return;
   }
-  for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), mFStream.get()) != line.size() ||
-        std::fputc('\n', mFStream.get()) == EOF) {
-      engine::Console::Error(ErrnoMessage(mLogFilePath));
+  // After Release the file is closed; the first later batch reopens it.
+  if (file_ >= 0 || OpenFile()) {
+    WriteAll(batch_);
+  }
+  batch_.clear();
+  if (batch_.capacity() > kKeptBatchCapacity) {
+    batch_ = std::string();
+  }
+}
+
+void LogWriter::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(file_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written < 0) {
+      engine::Console::Error(ErrnoMessage(errno, logFilePath_));
       return;
     }
-  }
-  if (std::fflush(mFStream.get()) != 0) {
-    engine::Console::Error(ErrnoMessage(mLogFilePath));
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 

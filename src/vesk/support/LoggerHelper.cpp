@@ -101,44 +101,33 @@ std::string CallStack(const void* callerReturn) {
   return text;
 }
 
-std::string InnermostMessage(const std::exception& exception) {
-  try {
-    std::rethrow_if_nested(exception);
-  } catch (const std::exception& inner) {
-    return InnermostMessage(inner);
-  } catch (...) {
-    // A nested value that is no std::exception has no message to show.
-  }
-  return exception.what();
-}
-
 }  // namespace
+
+template <typename... Pieces>
+void LoggerHelper::WriteLine(LogLevel level, const Pieces&... body) {
+  if (!logEnabled()) {
+    return;
+  }
+  auto stamp = LogTimeFormat::LineStampChars(engine::Clock::Current().Now());
+  Writer()->WriteLog({std::string_view(stamp.data(), stamp.size()), std::string_view(body)...},
+                     level, false);
+}
 
 // Not inlined, so the return address is the caller's.
 [[gnu::noinline]] void LoggerHelper::Debug(std::string_view message, bool isShowStack) {
   if (!DebugFilterStr().empty() || !IsSet(DEBUG)) {
     return;
   }
-  std::int64_t number = ++State().index;
-  std::string body = " [DEBUG]: ";
-  if (isShowStack) {
-    body += CallStack(__builtin_return_address(0));
-  }
-  body += message;
-  body += " Index = " + std::to_string(number);
-  WriteLine(body, DEBUG);
+  const std::string number = std::to_string(++State().index);
+  const std::string stack = isShowStack ? CallStack(__builtin_return_address(0)) : std::string();
+  WriteLine(DEBUG, " [DEBUG]: ", stack, message, " Index = ", number);
 }
 
 void LoggerHelper::Info(std::string_view message, bool isShowStack, std::source_location caller) {
   if (!IsSet(INFO)) {
     return;
   }
-  std::string body = " [INFO]: ";
-  if (isShowStack) {
-    body += CallerText(caller);
-  }
-  body += message;
-  WriteLine(body, INFO);
+  WriteLine(INFO, " [INFO]: ", isShowStack ? CallerText(caller) : std::string(), message);
 }
 
 void LoggerHelper::Warning(std::string_view message, bool isShowStack,
@@ -146,47 +135,32 @@ void LoggerHelper::Warning(std::string_view message, bool isShowStack,
   if (!IsSet(WARNING)) {
     return;
   }
-  std::string body = " [WARNING]: ";
-  if (isShowStack) {
-    body += CallerText(caller);
-  }
-  body += message;
-  WriteLine(body, WARNING);
+  WriteLine(WARNING, " [WARNING]: ", isShowStack ? CallerText(caller) : std::string(), message);
 }
 
 [[gnu::noinline]] void LoggerHelper::Error(std::string_view message, bool isShowStack) {
   if (!IsSet(ERROR)) {
     return;
   }
-  std::string body = " [ERROR]: " + std::string(message) + "\n";
-  if (isShowStack) {
-    body += CallStack(__builtin_return_address(0));
-  }
-  WriteLine(body, ERROR);
+  const std::string stack = isShowStack ? CallStack(__builtin_return_address(0)) : std::string();
+  WriteLine(ERROR, " [ERROR]: ", message, "\n", stack);
 }
 
 void LoggerHelper::Except(const std::exception& exception, std::string_view message) {
   if (!IsSet(EXCEPT)) {
     return;
   }
-  std::string body = " [EXCEPT]: ";
-  if (!message.empty()) {
-    body += message;
-    body += '\n';
-  }
-  body += InnermostMessage(exception);
-  WriteLine(body, EXCEPT);
+  // The innermost nested exception would add its stack trace, but C++
+  // exceptions carry none, so the exception's own message ends the line.
+  WriteLine(EXCEPT, " [EXCEPT]: ", message, message.empty() ? "" : "\n", exception.what());
 }
 
 [[gnu::noinline]] void LoggerHelper::Critical(std::string_view message, bool isShowStack) {
   if (!IsSet(CRITICAL)) {
     return;
   }
-  std::string body = " [CRITICAL]: " + std::string(message) + "\n";
-  if (isShowStack) {
-    body += CallStack(__builtin_return_address(0));
-  }
-  WriteLine(body, CRITICAL);
+  const std::string stack = isShowStack ? CallStack(__builtin_return_address(0)) : std::string();
+  WriteLine(CRITICAL, " [CRITICAL]: ", message, "\n", stack);
 }
 
 void LoggerHelper::Release() {
@@ -202,42 +176,35 @@ void LoggerHelper::Release() {
 
 int LoggerHelper::CurrentLogLevels() { return State().levels.load(); }
 
-void LoggerHelper::SetCurrentLogLevels(int levels) { State().levels.store(levels); }
+void LoggerHelper::setCurrentLogLevels(int levels) { State().levels.store(levels); }
 
 std::string LoggerHelper::DebugFilterStr() {
   std::lock_guard lock(State().mutex);
   return State().filter;
 }
 
-void LoggerHelper::SetDebugFilterStr(std::string_view filter) {
+void LoggerHelper::setDebugFilterStr(std::string_view filter) {
   std::lock_guard lock(State().mutex);
   State().filter = filter;
 }
 
-bool LoggerHelper::LogEnabled() { return State().enabled.load(); }
+bool LoggerHelper::logEnabled() { return State().enabled.load(); }
 
-void LoggerHelper::SetLogEnabled(bool enabled) { State().enabled.store(enabled); }
+void LoggerHelper::setLogEnabled(bool enabled) { State().enabled.store(enabled); }
 
-std::int64_t LoggerHelper::Index() { return State().index.load(); }
+std::int64_t LoggerHelper::index() { return State().index.load(); }
 
 void LoggerHelper::ResetForTests() {
   DropWriter();
-  SetCurrentLogLevels(kAllLevels);
-  SetDebugFilterStr({});
-  SetLogEnabled(true);
+  setCurrentLogLevels(kAllLevels);
+  setDebugFilterStr({});
+  setLogEnabled(true);
   State().index.store(0);
 }
 
-bool LoggerHelper::IsSet(LogLevel level) { return (CurrentLogLevels() & level) != 0; }
+void LoggerHelper::HoldWritesForTests() { Writer()->HoldForTests(); }
 
-void LoggerHelper::WriteLine(std::string_view body, LogLevel level) {
-  if (!LogEnabled()) {
-    return;
-  }
-  std::string line = LogTimeFormat::LineStamp(engine::Clock::Current().Now());
-  line += body;
-  Writer()->WriteLog(std::move(line), level, false);
-}
+bool LoggerHelper::IsSet(LogLevel level) { return (CurrentLogLevels() & level) != 0; }
 
 std::shared_ptr<LogWriter> LoggerHelper::Writer() {
   LoggerState& state = State();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <openssl/evp.h>
-
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace vesk {
+
+class RsaKey;
 
 // RSA with keys exchanged as "RSAKeyValue" XML texts (Base64 big-endian
 // parameters). Encrypt pads with OAEP (SHA-1) when fOAEP is set, else with
@@ -18,11 +18,16 @@ class RSAHelper {
   // A new key pair of the library's default size (2048 bits).
   static RSAHelper Create();
   static RSAHelper Create(int keysize);
-  // Shares the caller's RSA key object (public-only or a pair).
-  explicit RSAHelper(EVP_PKEY* key);
+  // Wraps an existing RSA key object (public-only or a pair).
+  explicit RSAHelper(RsaKey key);
+  ~RSAHelper();
+  RSAHelper(RSAHelper&& other) noexcept;
+  RSAHelper& operator=(RSAHelper&& other) noexcept;
 
   std::string GetPrivateKey() const;
   std::string GetPublicKey() const;
+  // Public-key XML (no private elements) leaves a public-only key, which
+  // decrypts to the empty text.
   void SetPrivateKey(std::string_view xml);
   // Takes only Modulus and Exponent, so the object can encrypt but not decrypt.
   void SetPublicKey(std::string_view xml);
@@ -37,21 +42,16 @@ class RSAHelper {
   static std::string DecryptToBase64(std::string_view private_key_xml, std::string_view raw,
                                      bool fOAEP);
 
-  bool HasPrivateKey() const { return hasPrivate_; }
+  bool HasPrivateKey() const;
   int KeySize() const;
 
  private:
-  struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-  };
-  using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-
-  RSAHelper(Key key, bool hasPrivate);
+  // Without a key until one is set from XML.
+  RSAHelper();
   std::string KeyXml(bool includePrivate) const;
-  void SetKeyXml(std::string_view xml, bool includePrivate);
+  void SetKeyXml(std::string_view xml, bool acceptPrivate);
 
-  Key provider;
-  bool hasPrivate_ = false;
+  std::unique_ptr<RsaKey> provider_;
 };
 
 }  // namespace vesk

@@ -57,6 +57,28 @@ TEST(FormatterTest, DefaultTextOfEachType) {
   });
 }
 
+TEST(FormatterTest, IntegerExtremesKeepTheirValue) {
+  constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::uint64_t kUint64Max = std::numeric_limits<std::uint64_t>::max();
+  ExpectAll({
+      {"{0}", {std::numeric_limits<int>::min()}, "-2147483648"},
+      {"{0}", {std::numeric_limits<int>::max()}, "2147483647"},
+      {"{0}", {std::numeric_limits<unsigned>::max()}, "4294967295"},
+      {"{0}", {kInt64Max}, "9223372036854775807"},
+      {"{0}", {kUint64Max}, "18446744073709551615"},
+      {"{0}", {static_cast<unsigned long long>(kUint64Max)}, "18446744073709551615"},
+      {"{0}", {static_cast<std::uint64_t>(kInt64Max) + 1}, "9223372036854775808"},
+      {"{0}", {0u}, "0"},
+      {"{0:D22}", {kUint64Max}, "0018446744073709551615"},
+      {"{0:D20}", {kInt64Min}, "-09223372036854775808"},
+      {"{0:N0}", {kUint64Max}, "18,446,744,073,709,551,615"},
+      {"{0:N0}", {kInt64Min}, "-9,223,372,036,854,775,808"},
+      {"{0:F1}", {kUint64Max}, "18446744073709551615.0"},
+      {"{0,22}", {kUint64Max}, "  18446744073709551615"},
+  });
+}
+
 TEST(FormatterTest, DoublesUseTheShortestRoundTripText) {
   ExpectAll({
       {"{0}", {1.0}, "1"},

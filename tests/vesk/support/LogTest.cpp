@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "engine/storage/StoredSettings.h"
 #include "support/TempDir.h"
 #include "vesk/support/Log.h"
@@ -85,19 +85,68 @@ TEST(LogTest, AssertOutputsOnlyWhenFalse) {
   EXPECT_EQ(capture.Lines(), (std::vector<ConsoleLine>{{LogSeverity::Message, "went wrong"}}));
 }
 
-TEST(LogTest, InitMarksInitialisedAndLeavesTheStoredSettingAlone) {
-  vesktest::TempDir dir;
-  engine::StoredSettings::Open(dir.Path() / "settings.db");
+class LogInitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Application::SetPersistentDataPath(dir_.Str());
+    engine::StoredSettings::Close();
+    Log::ResetForTests();
+  }
+  void TearDown() override {
+    Log::ResetForTests();
+    engine::StoredSettings::Close();
+    engine::Application::Reset();
+  }
+
+  // One line at each level, and one at a level that does not exist.
+  static std::vector<ConsoleLine> WriteEveryLevel() {
+    engine::ConsoleCapture capture;
+    for (int level = Log::ERROR; level <= Log::CRITICAL + 1; ++level) {
+      Log::Write(static_cast<Log::LogLevel>(level), Log::LevelToString(level));
+    }
+    return capture.Lines();
+  }
+
+  vesktest::TempDir dir_;
+};
+
+TEST_F(LogInitTest, InitChangesNothingThatIsWritten) {
+  const std::vector<ConsoleLine> everyLevel = {{LogSeverity::Error, "Error"},
+                                               {LogSeverity::Warning, "Warn"},
+                                               {LogSeverity::Message, "Info"},
+                                               {LogSeverity::Message, "Debug"}};
+  engine::StoredSettings::Open(dir_.Path() / "settings.db");
   engine::StoredSettings::SetString("TTDEBUG_2U_MSG", "Error");
+  EXPECT_EQ(WriteEveryLevel(), everyLevel);
+  EXPECT_FALSE(Log::IsInitialised());
+
+  engine::ConsoleCapture quiet;
   Log::Init();
-  Log::Init();
+  EXPECT_TRUE(quiet.Lines().empty());
   EXPECT_TRUE(Log::IsInitialised());
+  EXPECT_EQ(WriteEveryLevel(), everyLevel);
   EXPECT_EQ(engine::StoredSettings::GetString("TTDEBUG_2U_MSG"), "Error");
-  engine::ConsoleCapture capture;
-  Log::Write(Log::DEBUG, "still shown");
-  EXPECT_EQ(capture.Texts(), std::vector<std::string>{"still shown"});
   Log::Close();
+  EXPECT_EQ(WriteEveryLevel(), everyLevel);
+}
+
+TEST_F(LogInitTest, InitStoresNoDefaultSetting) {
+  engine::StoredSettings::Open(dir_.Path() / "settings.db");
+  Log::Init();
+  EXPECT_FALSE(engine::StoredSettings::HasKey("TTDEBUG_2U_MSG"));
+}
+
+// With the stored settings closed, reading one opens them in the data folder,
+// which shows whether Init read.
+TEST_F(LogInitTest, OnlyTheFirstInitReadsTheStoredSetting) {
+  const std::filesystem::path database = dir_.Path() / "settings.db";
+  Log::Init();
+  EXPECT_TRUE(std::filesystem::exists(database));
   engine::StoredSettings::Close();
+  std::filesystem::remove(database);
+  Log::Init();
+  EXPECT_FALSE(std::filesystem::exists(database));
+  EXPECT_TRUE(Log::IsInitialised());
 }
 
 }  // namespace

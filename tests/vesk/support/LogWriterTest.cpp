@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
 #include "vesk/support/LocalTime.h"
 #include "vesk/support/LogWriter.h"
@@ -67,6 +69,53 @@ TEST_F(LogWriterTest, KeepsBytesAfterANul) {
   writer.WriteLog(std::string("a\0b", 3), LoggerHelper::INFO, false);
   writer.Release();
   EXPECT_EQ(ReadFile(writer.LogFilePath()), std::string("a\0b\n", 4));
+}
+
+TEST_F(LogWriterTest, FlushWritesEveryQueuedLineAndKeepsTheFileOpen) {
+  LogWriter writer;
+  writer.WriteLog("one", LoggerHelper::INFO, false);
+  writer.WriteLog({"tw", "", "o"}, LoggerHelper::INFO, false);
+  writer.Flush();
+  EXPECT_EQ(ReadFile(writer.LogFilePath()), "one\ntwo\n");
+  writer.WriteLog("three", LoggerHelper::INFO, false);
+  writer.Flush();
+  EXPECT_EQ(ReadFile(writer.LogFilePath()), "one\ntwo\nthree\n");
+}
+
+TEST_F(LogWriterTest, HeldLinesStayQueuedUntilFlush) {
+  LogWriter writer;
+  writer.HoldForTests();
+  for (int i = 0; i < 50; ++i) {
+    writer.WriteLog("held " + std::to_string(i), LoggerHelper::INFO, false);
+  }
+  EXPECT_EQ(ReadFile(writer.LogFilePath()), "");
+  writer.Flush();
+  std::string expected;
+  for (int i = 0; i < 50; ++i) {
+    expected += "held " + std::to_string(i) + "\n";
+  }
+  EXPECT_EQ(ReadFile(writer.LogFilePath()), expected);
+}
+
+// A process that ends without any clean-up (killed, or _exit) keeps every
+// batch that was written before it ended: nothing waits in a buffer of ours.
+TEST_F(LogWriterTest, WrittenBatchesSurviveAProcessEndingWithoutCleanUp) {
+  const std::filesystem::path file = dir_.Path() / "log" / "log_20231102.txt";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    LogWriter writer;
+    writer.WriteLog("first batch 1", LoggerHelper::INFO, false);
+    writer.WriteLog("first batch 2", LoggerHelper::INFO, false);
+    writer.Flush();
+    writer.WriteLog("second batch", LoggerHelper::ERROR, false);
+    writer.Flush();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile(file), "first batch 1\nfirst batch 2\nsecond batch\n");
 }
 
 struct EditorCase {

@@ -1,18 +1,24 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/platform/Application.h"
 #include "support/TempDir.h"
 #include "vesk/support/LocalTime.h"
 #include "vesk/support/LoggerHelper.h"
@@ -110,7 +116,7 @@ TEST_F(LoggerHelperTest, OnlyTheChosenLevelsReachTheFile) {
   for (const LevelsCase& c : cases) {
     LoggerHelper::ResetForTests();
     std::filesystem::remove(LogFile());
-    LoggerHelper::SetCurrentLogLevels(c.levels);
+    LoggerHelper::setCurrentLogLevels(c.levels);
     WriteOneOfEach();
     std::vector<std::string> tags;
     for (const std::string& line : FileLines()) {
@@ -133,12 +139,12 @@ TEST_F(LoggerHelperTest, DebugLinesCarryARunningNumberFromOne) {
 
 TEST_F(LoggerHelperTest, DebugFilterSilencesDebugAndHoldsTheCounter) {
   LoggerHelper::Debug("one");
-  LoggerHelper::SetDebugFilterStr("net");
+  LoggerHelper::setDebugFilterStr("net");
   LoggerHelper::Debug("hidden");
   LoggerHelper::Debug("hidden too");
   LoggerHelper::Info("info still written");
-  EXPECT_EQ(LoggerHelper::Index(), 1);
-  LoggerHelper::SetDebugFilterStr("");
+  EXPECT_EQ(LoggerHelper::index(), 1);
+  LoggerHelper::setDebugFilterStr("");
   LoggerHelper::Debug("two");
 
   auto lines = FileLines();
@@ -149,9 +155,9 @@ TEST_F(LoggerHelperTest, DebugFilterSilencesDebugAndHoldsTheCounter) {
 }
 
 TEST_F(LoggerHelperTest, DisabledLoggerWritesNothing) {
-  LoggerHelper::SetLogEnabled(false);
+  LoggerHelper::setLogEnabled(false);
   WriteOneOfEach();
-  LoggerHelper::SetLogEnabled(true);
+  LoggerHelper::setLogEnabled(true);
   LoggerHelper::Info("back");
   auto lines = FileLines();
   ASSERT_EQ(lines.size(), 1u);
@@ -245,6 +251,8 @@ TEST_F(LoggerHelperTest, QueuedLinesAreWrittenAtExit) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
+        // Every line is still queued when the process begins to exit.
+        LoggerHelper::HoldWritesForTests();
         for (int i = 0; i < 2000; ++i) {
           LoggerHelper::Info("exit " + std::to_string(i));
         }
@@ -254,6 +262,62 @@ TEST_F(LoggerHelperTest, QueuedLinesAreWrittenAtExit) {
   auto lines = FileLines();
   ASSERT_EQ(lines.size(), 2000u);
   EXPECT_THAT(lines.back(), ::testing::EndsWith(" [INFO]: exit 1999"));
+}
+
+// The log file is a pipe that takes 4 KiB at a time, so the writer's batch of
+// one 4 MiB line is still being written when Release is called, and the next
+// batch is as long. Release must not return before both are in the file.
+TEST_F(LoggerHelperTest, ReleaseReturnsOnlyOnceTheBatchBeingWrittenIsInTheFile) {
+  std::filesystem::create_directories(LogFile().parent_path());
+  ASSERT_EQ(mkfifo(LogFile().c_str(), 0600), 0);
+  const int reader = open(LogFile().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+
+  const std::string big(4 << 20, 'x');
+  std::string expected = std::string(kStamp) + " [INFO]: " + big + "\n";
+  LoggerHelper::Info(big);
+  pollfd started{reader, POLLIN, 0};
+  ASSERT_EQ(poll(&started, 1, -1), 1);  // the writer has begun that batch
+  const std::string second(4 << 20, 'y');
+  LoggerHelper::Info(second);
+  expected += std::string(kStamp) + " [INFO]: " + second + "\n";
+  for (int i = 0; i < 100; ++i) {
+    LoggerHelper::Info("tail " + std::to_string(i));
+    expected += std::string(kStamp) + " [INFO]: tail " + std::to_string(i) + "\n";
+  }
+
+  std::mutex readMutex;  // held while bytes move from the pipe to `received`
+  std::string received;
+  std::thread drain([&] {
+    while (true) {
+      pollfd readable{reader, POLLIN, 0};
+      poll(&readable, 1, -1);
+      std::lock_guard lock(readMutex);
+      char buffer[1 << 16];
+      ssize_t count = read(reader, buffer, sizeof buffer);
+      if (count > 0) {
+        received.append(buffer, static_cast<std::size_t>(count));
+      }
+      if (count == 0 || (count < 0 && errno != EAGAIN)) {
+        return;  // the end of the file: the writer has closed it
+      }
+    }
+  });
+  LoggerHelper::Release();
+  std::size_t writtenWhenReleased = 0;
+  {
+    std::lock_guard lock(readMutex);
+    int inPipe = 0;
+    ASSERT_EQ(ioctl(reader, FIONREAD, &inPipe), 0);
+    writtenWhenReleased = received.size() + static_cast<std::size_t>(inPipe);
+  }
+  LoggerHelper::ResetForTests();  // the writer is gone, so its file is closed
+  drain.join();
+  close(reader);
+  EXPECT_EQ(writtenWhenReleased, expected.size());
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
 }
 
 TEST_F(LoggerHelperTest, UncreatableFolderIsReportedOnceAndLoggingDoesNothing) {
@@ -327,10 +391,14 @@ TEST_F(LoggerHelperTest, StackStartsAtTheCallerBeforeTheDebugMessage) {
   EXPECT_EQ(lines.back(), "traced Index = 1");
 }
 
-TEST_F(LoggerHelperTest, ExceptLogsTheInnermostNestedMessage) {
+TEST_F(LoggerHelperTest, ExceptLogsTheExceptionsOwnMessageNotTheNestedOnes) {
   try {
     try {
-      throw std::invalid_argument("disk full");
+      try {
+        throw std::invalid_argument("disk full");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("write failed"));
+      }
     } catch (...) {
       std::throw_with_nested(std::runtime_error("save failed"));
     }
@@ -338,8 +406,8 @@ TEST_F(LoggerHelperTest, ExceptLogsTheInnermostNestedMessage) {
     LoggerHelper::Except(error, "while saving");
     LoggerHelper::Except(error);
   }
-  EXPECT_EQ(FileText(), std::string(kStamp) + " [EXCEPT]: while saving\ndisk full\n" + kStamp +
-                            " [EXCEPT]: disk full\n");
+  EXPECT_EQ(FileText(), std::string(kStamp) + " [EXCEPT]: while saving\nsave failed\n" + kStamp +
+                            " [EXCEPT]: save failed\n");
 }
 
 TEST_F(LoggerHelperTest, VeskDebugDiscardsEverything) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "vesk/support/Base64.h"
 #include "vesk/support/RSAHelper.h"
+#include "vesk/support/openssl/RsaKey.h"
 
 namespace vesk {
 namespace {
@@ -123,6 +125,21 @@ TEST_F(RSAHelperTest, PublicOnlyObjectEncryptsButDecryptsToEmptyText) {
   EXPECT_THAT(ErrorOf([&] { sender.GetPrivateKey(); }), HasSubstr("no private part"));
 }
 
+TEST_F(RSAHelperTest, PublicKeyXmlGivenAsPrivateKeyLeavesAPublicOnlyKey) {
+  RSAHelper target = RSAHelper::Create(1024);
+  target.SetPrivateKey(keyA_->GetPrivateKey());
+  target.SetPrivateKey(keyB_->GetPublicKey());
+  EXPECT_FALSE(target.HasPrivateKey());
+  EXPECT_EQ(target.GetPublicKey(), keyB_->GetPublicKey());
+  std::string encrypted = target.Encrypt("for B", true);
+  EXPECT_EQ(target.Decrypt(encrypted, true), "");
+  EXPECT_EQ(keyB_->Decrypt(encrypted, true), "for B");
+  for (bool oaep : {true, false}) {
+    EXPECT_EQ(RSAHelper::DecryptToBase64(keyA_->GetPublicKey(), keyA_->Encrypt("x", oaep), oaep),
+              "");
+  }
+}
+
 TEST_F(RSAHelperTest, StaticHelpersRoundTripWithTheSamePadding) {
   for (bool oaep : {true, false}) {
     std::string encrypted = RSAHelper::EncryptToBase64(keyA_->GetPublicKey(), "pay 100", oaep);
@@ -189,6 +206,10 @@ std::string WithValue(std::string xml, const std::string& name, const std::strin
   return xml.replace(start, end - start, value);
 }
 
+std::string WithElement(std::string xml, const std::string& name, const std::string& value) {
+  return xml.insert(xml.find("</RSAKeyValue>"), "<" + name + ">" + value + "</" + name + ">");
+}
+
 TEST_F(RSAHelperTest, BadKeyXmlIsRejectedAndTheOldKeyKept) {
   const std::string privateXml = keyB_->GetPrivateKey();
   const std::string publicXml = keyB_->GetPublicKey();
@@ -203,7 +224,7 @@ TEST_F(RSAHelperTest, BadKeyXmlIsRejectedAndTheOldKeyKept) {
       {"<KeyValue/>", "Invalid RSA key XML: no RSAKeyValue element"},
       {WithoutElement(privateXml, "D"), "Invalid RSA key XML: missing D"},
       {WithoutElement(privateXml, "Modulus"), "Invalid RSA key XML: missing Modulus"},
-      {publicXml, "Invalid RSA key XML: missing P"},
+      {WithElement(publicXml, "P", otherP), "Invalid RSA key XML: missing Q"},
       {WithValue(privateXml, "DQ", "A*B="), "Invalid RSA key XML: DQ is not valid Base64"},
       {WithValue(privateXml, "InverseQ", ""), "Invalid RSA key XML: InverseQ is empty"},
       {WithValue(privateXml, "P", otherP),
@@ -232,7 +253,7 @@ TEST_F(RSAHelperTest, BadKeyXmlIsRejectedAndTheOldKeyKept) {
 TEST_F(RSAHelperTest, WrapsAnExistingKeyWithoutTakingItOver) {
   EVP_PKEY* pair = EVP_RSA_gen(1024);
   ASSERT_NE(pair, nullptr);
-  RSAHelper wrapped(pair);
+  RSAHelper wrapped(RsaKey::Share(pair));
   EVP_PKEY_free(pair);  // the helper holds its own reference
   EXPECT_TRUE(wrapped.HasPrivateKey());
   EXPECT_EQ(wrapped.KeySize(), 1024);
@@ -250,8 +271,8 @@ TEST_F(RSAHelperTest, WrapsAPublicOnlyKey) {
   OPENSSL_free(der);
   ASSERT_NE(publicOnly, nullptr);
 
-  RSAHelper sender(publicOnly);
-  RSAHelper owner(pair);
+  RSAHelper sender(RsaKey::Share(publicOnly));
+  RSAHelper owner(RsaKey::Share(pair));
   EVP_PKEY_free(publicOnly);
   EVP_PKEY_free(pair);
   EXPECT_FALSE(sender.HasPrivateKey());
@@ -273,9 +294,9 @@ TEST(RSAHelperDefaultTest, RejectsImpossibleKeySizesAndNonRsaKeys) {
   EXPECT_THROW(RSAHelper::Create(100), std::runtime_error);
   EVP_PKEY* ec = EVP_EC_gen("P-256");
   ASSERT_NE(ec, nullptr);
-  EXPECT_THROW(RSAHelper helper(ec), std::invalid_argument);
+  EXPECT_THROW(RsaKey::Share(ec), std::invalid_argument);
   EVP_PKEY_free(ec);
-  EXPECT_THROW(RSAHelper(nullptr), std::invalid_argument);
+  EXPECT_THROW(RsaKey::Share(nullptr), std::invalid_argument);
 }
 
 }  // namespace
