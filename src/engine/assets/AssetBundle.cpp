@@ -57,10 +57,22 @@ class BundleResolver final : public AssetResolver {
     Ref<AssetBundle> target = reference.bundle.empty() || reference.bundle == bundle_.Name()
                                   ? Ref<AssetBundle>(&bundle_)
                                   : AssetBundle::FindLoaded(reference.bundle);
+    if (!target) target = OpenVariant(reference.bundle);
     return target ? target->LoadAsset(reference.asset, reference.type) : Ref<Object>();
   }
 
  private:
+  // "atlas.zpk" reaches whichever variant of "atlas" is open ("atlas.hd").
+  static Ref<AssetBundle> OpenVariant(const std::string& bundleName) {
+    const std::string base = bundleName.substr(0, bundleName.find('.'));
+    for (const Ref<AssetBundle>& open : AssetBundle::GetAllLoadedAssetBundles()) {
+      if (!open->Variant().empty() && open->Name().substr(0, open->Name().find('.')) == base) {
+        return open;
+      }
+    }
+    return {};
+  }
+
   AssetBundle& bundle_;
 };
 

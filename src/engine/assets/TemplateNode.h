@@ -36,8 +36,10 @@ struct TemplateNode {
   DataFields transform;  // null when the transform keeps its defaults
   std::vector<ComponentSpec> components;
   std::vector<TemplateNode> children;
-  Ref<Object> nested;  // the object template this node copies
+  // The object template this node copies.
   bool isNested = false;
+  AssetReference nestedReference;
+  Ref<Object> nested;
 };
 
 }  // namespace engine

@@ -57,6 +57,7 @@ TemplateNode TemplateParser::ParseNode(const DataFields& fields) {
       nested.Get("type").Fail("a copied template has the type \"SceneObject\"");
     }
     node.isNested = true;
+    node.nestedReference = std::move(reference);
     node.nested = nested.AsAsset();
   }
   if (fields.Has("name")) node.name = fields.Get("name").AsText();
