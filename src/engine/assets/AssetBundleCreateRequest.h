@@ -20,6 +20,9 @@ class AssetBundleCreateRequest final : public AsyncOperation {
   // Blocks until the worker has read the file; the operation still
   // completes at the start of a frame.
   void WaitUntilRead();
+  // Blocks until every bundle file being read has been read (tests, and
+  // loading screens that want everything at once).
+  static void WaitForPendingReads();
 
  private:
   friend class AssetBundle;
