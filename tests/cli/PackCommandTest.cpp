@@ -7,7 +7,9 @@
 #include "cli/PackCommand.h"
 #include "cli/ProgressBar.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
 #include "support/ContentFolder.h"
 
@@ -97,6 +99,30 @@ TEST_F(PackCommandTest, HelpListsTheOptionsAndTheTopLevelHelpNamesTheCommand) {
   EXPECT_EQ(CommandLine::Main({"--help"}, out, err), 0);
   EXPECT_THAT(out.str(), testing::HasSubstr("  pack CONTENT --out DIR"));
   EXPECT_EQ(CommandLine::Main({"pack", "--help"}, out, err), 0);
+}
+
+// The example game's content packs, and its application folder runs.
+TEST_F(PackCommandTest, PacksTheExampleGamesContent) {
+  PackRun run = Pack(
+      {VESK_SOURCE_DIR "/examples/hello/content", "--out", Out(), "--apk", "--startup-archives"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "packed 5 bundles (12 assets), 2 scripts and 7 resource files into " + Out() +
+                         " in 0.00 s\n");
+  for (const char* file : {"app/Android", "app/lua.zpk", "app/resources.zpk", "app/vk7q2m.zip",
+                           "app/bootstrap/bootstrap.zpk", "server/xml/qov.xml",
+                           "server/Android/wwwResource.txt", "app.apk"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "out" / file)) << file;
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  vesktest::TempDir data;
+  engine::ConsoleCapture console;
+  EXPECT_EQ(
+      CommandLine::Main({"run", Out() + "/app", "--frames", "3", "--data", data.Str()}, out, err),
+      0)
+      << err.str();
+  engine::Application::Reset();
+  EXPECT_THAT(console.Texts(), testing::Contains("Greeter: awake"));
 }
 
 TEST(ProgressBarTest, RedrawsOnlyWhenThePercentChanges) {
