@@ -6,6 +6,7 @@
 
 #include "cli/pack/BundleTree.h"
 #include "cli/pack/PackOptions.h"
+#include "cli/pack/PackSummary.h"
 
 namespace vesk::pack {
 
@@ -22,7 +23,9 @@ namespace vesk::pack {
 //   OUTPUT/server/  the resource server: "Android/…", its
 //                   "Android/wwwResource.txt", and "xml/<resid>.xml"
 // Everything is written to a staging folder first and moved into place at
-// the end, so bad content leaves the output as it was.
+// the end, so bad content leaves the output as it was. The start-up
+// archives' key is read the way the client reads it: content/app's build
+// settings are loaded into engine::BuildSettings.
 class ContentPacker {
  public:
   // Throws PackError for bad content, std::runtime_error for output that

@@ -24,13 +24,4 @@ struct PackOptions {
   std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
-// What a pack built.
-struct PackSummary {
-  std::size_t bundles = 0;
-  std::size_t assets = 0;
-  std::size_t scripts = 0;
-  std::size_t resourceFiles = 0;  // entries of the resource list
-  std::filesystem::path output;
-};
-
 }  // namespace vesk::pack
