@@ -1,0 +1,3 @@
+-- The entry module: the Lua host runs it once the scripts are loaded.
+local LuaGameManager = require("game.LuaGameManager")
+LuaGameManager.Start()
