@@ -10,6 +10,7 @@
 #include "engine/scene/Object.h"
 #include "luabind/ArgumentError.h"
 #include "luabind/Box.h"
+#include "luabind/MatchScore.h"
 #include "luabind/Registry.h"
 
 namespace luabind {
@@ -31,6 +32,15 @@ class BoundClass {
     const Box::Header* header = Box::At(L, index);
     return header != nullptr && header->cls->IsA(Class(L));
   }
+  // An instance of exactly T fits better than one of a derived class, so
+  // the overload for the most derived class wins.
+  static int Match(lua_State* L, int index) {
+    const Box::Header* header = Box::At(L, index);
+    if (header == nullptr) return kNoMatch;
+    const ClassInfo& target = Class(L);
+    if (header->cls == &target) return kExact;
+    return header->cls->IsA(target) ? kConvertible : kNoMatch;
+  }
 
   // The instance at `index`; nullptr for nil when `nilAllowed`. Throws
   // ArgumentError for anything else and for a destroyed engine object.
@@ -39,14 +49,13 @@ class BoundClass {
     const Box::Header* header = Box::At(L, index);
     if (header == nullptr || !header->cls->IsA(target)) {
       if (nilAllowed && lua_isnil(L, index)) return nullptr;
-      throw ArgumentError::Expected(L, index,
-                                    nilAllowed ? target.luaName + " or nil" : target.luaName);
+      throw ArgumentError::Expected(L, index, Expected(target, nilAllowed));
     }
     if constexpr (kIsObject) {
       engine::Object* object = Box::ObjectOf(*header);
       if (object == nullptr) {
-        throw ArgumentError(index,
-                            target.luaName + " expected, got destroyed " + header->cls->luaName);
+        throw ArgumentError(index, Expected(target, nilAllowed) + " expected, got destroyed " +
+                                       header->cls->luaName);
       }
       return static_cast<T*>(object);
     } else {
@@ -142,6 +151,10 @@ class BoundClass {
   }
 
  private:
+  static std::string Expected(const ClassInfo& target, bool nilAllowed) {
+    return nilAllowed ? target.luaName + " or nil" : target.luaName;
+  }
+
   static const void* Identity(T* object) {
     if constexpr (std::is_polymorphic_v<T>) {
       return dynamic_cast<const void*>(object);

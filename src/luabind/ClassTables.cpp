@@ -21,6 +21,13 @@ void PushClassPointer(lua_State* L, const ClassInfo& cls) {
   lua_pushlightuserdata(L, const_cast<ClassInfo*>(&cls));
 }
 
+// Raises the text as it is: like host errors, without a position.
+template <typename... A>
+int RaiseError(lua_State* L, const char* format, A... args) {
+  lua_pushfstring(L, format, args...);
+  return lua_error(L);
+}
+
 const ClassInfo& ClassUpvalue(lua_State* L, int upvalue) {
   return *static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(upvalue)));
 }
@@ -220,10 +227,10 @@ int ClassTables::InstanceNewIndex(lua_State* L) {
   const ClassInfo& cls = ClassUpvalue(L, 3);
   if (type == LUA_TLIGHTUSERDATA) {
     const auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
-    return luaL_error(L, "property '%s' is read-only", property->DisplayName().c_str());
+    return RaiseError(L, "property '%s' is read-only", property->DisplayName().c_str());
   }
   if (type == LUA_TFUNCTION) {
-    return luaL_error(L, "method '%s:%s' cannot be assigned", cls.luaName.c_str(),
+    return RaiseError(L, "method '%s:%s' cannot be assigned", cls.luaName.c_str(),
                       lua_tostring(L, 2));
   }
   return NoSuchMember(L, cls, "member");
@@ -260,7 +267,7 @@ int ClassTables::StaticNewIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
       const auto* property = static_cast<const Property*>(lua_touserdata(L, -1));
-      return luaL_error(L, "property '%s' is read-only", property->DisplayName().c_str());
+      return RaiseError(L, "property '%s' is read-only", property->DisplayName().c_str());
     }
     lua_pop(L, 2);
   }
@@ -300,9 +307,9 @@ int ClassTables::DefaultToString(lua_State* L) {
 
 int ClassTables::NoSuchMember(lua_State* L, const ClassInfo& cls, const char* what) {
   if (lua_type(L, 2) == LUA_TSTRING) {
-    return luaL_error(L, "%s has no %s named '%s'", cls.luaName.c_str(), what, lua_tostring(L, 2));
+    return RaiseError(L, "%s has no %s named '%s'", cls.luaName.c_str(), what, lua_tostring(L, 2));
   }
-  return luaL_error(L, "%s has no %s keyed by a %s", cls.luaName.c_str(), what,
+  return RaiseError(L, "%s has no %s keyed by a %s", cls.luaName.c_str(), what,
                     luaL_typename(L, 2));
 }
 

@@ -24,16 +24,12 @@
 #include "luabind/LuaFunction.h"
 #include "luabind/LuaRef.h"
 #include "luabind/LuaTable.h"
+#include "luabind/MatchScore.h"
 #include "luabind/ProtectedCall.h"
 #include "luabind/Registry.h"
 #include "luabind/StackGuard.h"
 
 namespace luabind {
-
-// How well a Lua value fits a parameter; overloads are chosen by the sum.
-inline constexpr int kNoMatch = 0;
-inline constexpr int kConvertible = 1;
-inline constexpr int kExact = 2;
 
 // Moving one C++ type between the host and Lua:
 //   Match(L, index)    how well the value at `index` fits (kNoMatch .. kExact)
@@ -48,9 +44,7 @@ struct Converter {
   static_assert(std::is_class_v<T>, "this C++ type has no Lua conversion");
   static constexpr bool kBoundClass = true;
 
-  static int Match(lua_State* L, int index) {
-    return BoundClass<T>::Holds(L, index) ? kExact : kNoMatch;
-  }
+  static int Match(lua_State* L, int index) { return BoundClass<T>::Match(L, index); }
   static T& Get(lua_State* L, int index) { return *BoundClass<T>::Pointer(L, index, false); }
   template <typename V>
   static void Push(lua_State* L, V&& value) {
@@ -67,7 +61,7 @@ struct Converter<T*, std::enable_if_t<std::is_class_v<T>>> {
   using Class = BoundClass<std::remove_const_t<T>>;
 
   static int Match(lua_State* L, int index) {
-    return lua_isnil(L, index) || Class::Holds(L, index) ? kExact : kNoMatch;
+    return lua_isnil(L, index) ? kExact : Class::Match(L, index);
   }
   static T* Get(lua_State* L, int index) { return Class::Pointer(L, index, true); }
   static void Push(lua_State* L, T* object) {
@@ -81,7 +75,7 @@ struct Converter<T*, std::enable_if_t<std::is_class_v<T>>> {
 template <typename T>
 struct Converter<engine::Ref<T>> {
   static int Match(lua_State* L, int index) {
-    return lua_isnil(L, index) || BoundClass<T>::Holds(L, index) ? kExact : kNoMatch;
+    return lua_isnil(L, index) ? kExact : BoundClass<T>::Match(L, index);
   }
   static engine::Ref<T> Get(lua_State* L, int index) {
     return engine::Ref<T>(BoundClass<T>::MaybeDestroyed(L, index));
@@ -97,7 +91,7 @@ struct Converter<engine::Ref<T>> {
 template <typename T>
 struct Converter<std::shared_ptr<T>> {
   static int Match(lua_State* L, int index) {
-    return lua_isnil(L, index) || BoundClass<T>::Holds(L, index) ? kExact : kNoMatch;
+    return lua_isnil(L, index) ? kExact : BoundClass<T>::Match(L, index);
   }
   static std::shared_ptr<T> Get(lua_State* L, int index) { return BoundClass<T>::Shared(L, index); }
   static void Push(lua_State* L, const std::shared_ptr<T>& object) {
@@ -449,9 +443,11 @@ struct Converter<std::function<R(A...)>> {
   static std::string Describe(const Registry& registry) {
     std::string text = "fun(";
     int position = 0;
-    ((text += (position > 0 ? ", p" : "p") + std::to_string(++position) + ": " +
-              Converter<std::remove_cvref_t<A>>::Describe(registry)),
-     ...);
+    auto add = [&](const std::string& type) {
+      text += (position > 0 ? ", p" : "p") + std::to_string(position + 1) + ": " + type;
+      ++position;
+    };
+    (add(Converter<std::remove_cvref_t<A>>::Describe(registry)), ...);
     text += ")";
     if constexpr (!std::is_void_v<R>)
       text += ": " + Converter<std::remove_cvref_t<R>>::Describe(registry);

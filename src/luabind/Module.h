@@ -53,6 +53,12 @@ class Module {
     return builder;
   }
 
+  // More members for a class registered before (here or in another module).
+  template <typename T>
+  ClassBuilder<T> Extend() {
+    return ClassBuilder<T>(state_, Registry::Of(state_).Require<T>());
+  }
+
   // A table of static members only.
   ClassBuilder<void> StaticClass(const std::string& name);
 
