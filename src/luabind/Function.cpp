@@ -64,6 +64,16 @@ const Overload* Function::Find(lua_State* L) const {
 const Overload& Function::Choose(lua_State* L) const {
   if (kind_ == CallKind::Method) CheckSelf(L);
   if (const Overload* best = Find(L)) return *best;
+  // With one overload of this count its own argument error says more.
+  int count = lua_gettop(L) - (FirstArgument() - 1);
+  const Overload* only = nullptr;
+  int sameCount = 0;
+  for (const auto& overload : overloads_) {
+    if (overload->ParamCount() != count) continue;
+    only = overload.get();
+    ++sameCount;
+  }
+  if (sameCount == 1) return *only;
   const Registry& registry = Registry::Of(L);
   std::string candidates;
   for (const auto& overload : overloads_) {
