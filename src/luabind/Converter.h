@@ -479,10 +479,10 @@ std::string DescribeType(const Registry& registry) {
   return Converter<std::remove_cvref_t<T>>::Describe(registry);
 }
 
-// The result of a call into Lua, converted; the error names what the host
-// expected.
+// A value Lua hands back (a result, a table entry), converted; the error
+// starts with `what` and names what the host expected.
 template <typename R>
-R ResultAt(lua_State* L, int index) {
+R ResultAt(lua_State* L, int index, const char* what) {
   using Plain = std::remove_cvref_t<R>;
   static_assert(OwnedElement<Plain>, "results outlive the Lua stack: take owned values");
   if constexpr (std::is_same_v<Plain, bool>) {
@@ -491,7 +491,7 @@ R ResultAt(lua_State* L, int index) {
     try {
       return Converter<Plain>::Get(L, index);
     } catch (const ArgumentError& error) {
-      throw LuaError("bad result from Lua function (" + error.Detail() + ")", "", "");
+      throw LuaError(std::string(what) + " (" + error.Detail() + ")", "", "");
     }
   }
 }
@@ -518,9 +518,9 @@ R LuaFunction::Call(A&&... args) const {
     throw std::runtime_error("Lua stack overflow");
   }
   int handler = Prepare(L);
-  (Converter<std::remove_cvref_t<A>>::Push(L, std::forward<A>(args)), ...);
+  (Converter<std::decay_t<A>>::Push(L, std::forward<A>(args)), ...);
   ProtectedCall::Call(L, static_cast<int>(sizeof...(A)), std::is_void_v<R> ? 0 : 1, handler);
-  if constexpr (!std::is_void_v<R>) return ResultAt<R>(L, -1);
+  if constexpr (!std::is_void_v<R>) return ResultAt<R>(L, -1, "bad result from Lua function");
 }
 
 template <typename... A>
@@ -532,7 +532,7 @@ std::vector<LuaRef> LuaFunction::CallAll(A&&... args) const {
     throw std::runtime_error("Lua stack overflow");
   }
   int handler = Prepare(L);
-  (Converter<std::remove_cvref_t<A>>::Push(L, std::forward<A>(args)), ...);
+  (Converter<std::decay_t<A>>::Push(L, std::forward<A>(args)), ...);
   ProtectedCall::Call(L, static_cast<int>(sizeof...(A)), LUA_MULTRET, handler);
   std::vector<LuaRef> results;
   for (int index = handler + 1; index <= lua_gettop(L); ++index) {
@@ -546,9 +546,9 @@ T LuaTable::Get(const K& key) const {
   lua_State* L = CheckedState();
   StackGuard guard(L);
   Push(L);
-  Converter<std::remove_cvref_t<K>>::Push(L, key);
+  Converter<std::decay_t<const K>>::Push(L, key);
   lua_rawget(L, -2);
-  return ResultAt<T>(L, -1);
+  return ResultAt<T>(L, -1, "bad value in Lua table");
 }
 
 template <typename K, typename V>
@@ -556,8 +556,8 @@ void LuaTable::Set(const K& key, const V& value) const {
   lua_State* L = CheckedState();
   StackGuard guard(L);
   Push(L);
-  Converter<std::remove_cvref_t<K>>::Push(L, key);
-  Converter<std::remove_cvref_t<V>>::Push(L, value);
+  Converter<std::decay_t<const K>>::Push(L, key);
+  Converter<std::decay_t<const V>>::Push(L, value);
   lua_rawset(L, -3);
 }
 
