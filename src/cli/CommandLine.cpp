@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ApiCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/ServeCommand.h"
 #include "vesk/startup/CurrentBundleVersion.h"
@@ -19,6 +20,9 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "run") {
     return RunCommand::Run(rest, out, err);
   }
+  if (args[0] == "api") {
+    return ApiCommand::Run(rest, out, err);
+  }
   if (args[0] == "serve") {
     return ServeCommand().Run(rest, out);
   }
@@ -34,6 +38,7 @@ void CommandLine::PrintHelp(std::ostream& out) {
          "                           run the game in DIR headless on the manual clock\n"
          "  serve DIR [--port N] [--host H]\n"
          "                           serve the files of DIR over HTTP for development\n"
+         "  api                      print the lua-language-server definitions of the script API\n"
          "  --version                print the program version\n"
          "  --help                   show this help\n";
 }
