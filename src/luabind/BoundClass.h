@@ -65,10 +65,11 @@ class BoundClass {
 
   // The method's object at stack index 1. A destroyed engine object throws
   // the engine's own text.
-  static T& Self(lua_State* L) {
-    const ClassInfo& target = Class(L);
+  static T& Self(lua_State* L) { return Self(L, Class(L)); }
+  // The same for callers that hold T's class already.
+  static T& Self(lua_State* L, const ClassInfo& target) {
     const Box::Header* header = Box::At(L, 1);
-    if (header == nullptr || !header->cls->IsA(target)) {
+    if (header == nullptr || (header->cls != &target && !header->cls->IsA(target))) {
       throw ArgumentError::Expected(L, 1, target.luaName);
     }
     if constexpr (kIsObject) {

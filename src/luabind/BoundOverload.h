@@ -91,7 +91,7 @@ class BoundOverload<Kind, Owner, F, std::tuple<P...>> final : public Overload {
   int Run(lua_State* L, std::index_sequence<I...> indices) const {
     if constexpr (kHasSelf) {
       using SelfParam = std::tuple_element_t<0, All>;
-      decltype(auto) object = SelfArg<Owner, SelfParam>::Get(L);
+      decltype(auto) object = SelfArg<Owner, SelfParam>::Get(L, OwnerFunction().SelfClass());
       [[maybe_unused]] auto args = TakeArgs(L, indices);
       return Finish(L, [&]() -> decltype(auto) {
         return std::invoke(function_, object, std::get<I>(std::move(args))...);

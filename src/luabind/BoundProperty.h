@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "luabind/ClassInfo.h"
 #include "luabind/Converter.h"
 #include "luabind/FunctionTraits.h"
 #include "luabind/Property.h"
@@ -27,8 +28,11 @@ class BoundProperty final : public Property {
   using Value = typename FunctionTraits<std::decay_t<G>>::Result;
 
  public:
-  BoundProperty(std::string displayName, G getter, S setter)
-      : Property(std::move(displayName)), getter_(std::move(getter)), setter_(std::move(setter)) {}
+  BoundProperty(const ClassInfo& owner, std::string displayName, G getter, S setter)
+      : Property(std::move(displayName)),
+        owner_(owner),
+        getter_(std::move(getter)),
+        setter_(std::move(setter)) {}
 
   static std::string DescribeValue(const Registry& registry) {
     return DescribeType<Value>(registry);
@@ -42,7 +46,7 @@ class BoundProperty final : public Property {
         PushResult<Value>(L, std::invoke(getter_));
       } else {
         using SelfParam = std::tuple_element_t<0, typename FunctionTraits<std::decay_t<G>>::Params>;
-        decltype(auto) object = SelfArg<Owner, SelfParam>::Get(L);
+        decltype(auto) object = SelfArg<Owner, SelfParam>::Get(L, owner_);
         PushResult<Value>(L, std::invoke(getter_, object));
       }
       return 1;
@@ -60,7 +64,7 @@ class BoundProperty final : public Property {
         if constexpr (Static) {
           std::invoke(setter_, StoredConverter::Get(L, 3));
         } else {
-          decltype(auto) object = SelfArg<Owner, std::tuple_element_t<0, Params>>::Get(L);
+          decltype(auto) object = SelfArg<Owner, std::tuple_element_t<0, Params>>::Get(L, owner_);
           std::invoke(setter_, object, StoredConverter::Get(L, 3));
         }
       }
@@ -69,6 +73,7 @@ class BoundProperty final : public Property {
   }
 
  private:
+  const ClassInfo& owner_;
   G getter_;
   S setter_;
 };

@@ -86,7 +86,7 @@ int Box::Collect(lua_State* L) {
       reinterpret_cast<Owner*>(rest)->~Owner();
       break;
     case Holding::Value:
-      header->cls->destroyValue(header->object);
+      if (header->cls->destroyValue != nullptr) header->cls->destroyValue(header->object);
       break;
   }
   // A finalized userdata can be reached again from another finalizer; it is

@@ -28,10 +28,10 @@ class Box {
 
   // Our userdata at `index`, or nullptr for any other value.
   static Header* At(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) < sizeof(Header)) {
-      return nullptr;
-    }
+    // Only a full userdata has both an address and a length (light userdata
+    // have no length, strings and tables no address): two calls, not three.
     auto* header = static_cast<Header*>(lua_touserdata(L, index));
+    if (header == nullptr || lua_rawlen(L, index) < sizeof(Header)) return nullptr;
     return header->owner == &Registry::Of(L) ? header : nullptr;
   }
 

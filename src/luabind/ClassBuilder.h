@@ -191,8 +191,8 @@ class ClassBuilder {
   template <bool Static, typename G, typename S>
   ClassBuilder& AddProperty(const std::string& name, G getter, S setter) {
     using Bound = BoundProperty<T, Static, G, S>;
-    auto& property = static_cast<Bound&>(Registry::Of(state_).Keep(
-        std::make_unique<Bound>(cls_.luaName + "." + name, std::move(getter), std::move(setter))));
+    auto& property = static_cast<Bound&>(Registry::Of(state_).Keep(std::make_unique<Bound>(
+        cls_, cls_.luaName + "." + name, std::move(getter), std::move(setter))));
     bool writable = property.Writable();
     if constexpr (Static) {
       lua_pushlightuserdata(state_, &property);

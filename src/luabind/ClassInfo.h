@@ -41,7 +41,8 @@ struct ClassInfo {
   void* (*toBase)(void*) = nullptr;
   // Objects: whether an engine object is of this class or one derived from it.
   bool (*isInstance)(const engine::Object&) = nullptr;
-  // Values: ends the life of the copy inside a userdata.
+  // Values: ends the life of the copy inside a userdata; none for values
+  // that need no destructor (their userdata have no __gc).
   void (*destroyValue)(void*) = nullptr;
 
   // References in the Lua registry.
@@ -65,7 +66,12 @@ struct ClassInfo {
   std::vector<MemberDoc> members;  // in registration order
   bool hasToString = false;
 
-  bool IsA(const ClassInfo& other) const;
+  bool IsA(const ClassInfo& other) const {
+    for (const ClassInfo* cls = this; cls != nullptr; cls = cls->base) {
+      if (cls == &other) return true;
+    }
+    return false;
+  }
   MemberDoc& Doc(MemberDoc::Kind kind, const std::string& memberName);
 };
 

@@ -76,8 +76,10 @@ void ClassTables::MakeInstanceTables(lua_State* L, ClassInfo& cls) {
   PushClassPointer(L, cls);
   lua_pushcclosure(L, &ClassTables::InstanceNewIndex, 3);
   RawSetField(L, -2, "__newindex");
-  lua_pushcfunction(L, &Box::Collect);
-  RawSetField(L, -2, "__gc");
+  if (cls.holding != Holding::Value || cls.destroyValue != nullptr) {
+    lua_pushcfunction(L, &Box::Collect);
+    RawSetField(L, -2, "__gc");
+  }
   lua_pushlstring(L, cls.luaName.data(), cls.luaName.size());
   RawSetField(L, -2, "__name");
   if (cls.base == nullptr) {
@@ -212,7 +214,7 @@ Function& ClassTables::FunctionFor(lua_State* L, ClassInfo& cls, CallKind kind,
 // __index of instances (object, key); upvalue 1: the members table. A
 // method is returned as it is; a property is read at once.
 int ClassTables::InstanceIndex(lua_State* L) {
-  lua_pushvalue(L, 2);
+  // The key is on top already; the read replaces it.
   if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) return ReadProperty(L, -1);
   return 1;
 }

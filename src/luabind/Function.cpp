@@ -84,9 +84,8 @@ const Overload& Function::Choose(lua_State* L) const {
                            "; candidates: " + candidates);
 }
 
-void Function::CheckCount(lua_State* L, const Overload& overload) const {
+void Function::WrongCount(lua_State* L, const Overload& overload) const {
   int count = lua_gettop(L) - (FirstArgument() - 1);
-  if (count == overload.ParamCount()) return;
   if (kind_ == CallKind::Method) CheckSelf(L);
   throw std::runtime_error("wrong number of arguments to '" + displayName_ + "' (" +
                            std::to_string(overload.ParamCount()) + " expected, got " +

@@ -29,6 +29,8 @@ class Function {
 
   const std::string& DisplayName() const { return displayName_; }
   CallKind Kind() const { return kind_; }
+  // The class of a method's object.
+  const ClassInfo& SelfClass() const { return *selfClass_; }
   int FirstArgument() const { return kind_ == CallKind::Static ? 1 : 2; }
   const std::vector<std::unique_ptr<Overload>>& Overloads() const { return overloads_; }
 
@@ -54,9 +56,12 @@ class Function {
     return -1;
   }
   // Throws when the stack does not hold `overload`'s argument count.
-  void CheckCount(lua_State* L, const Overload& overload) const;
+  void CheckCount(lua_State* L, const Overload& overload) const {
+    if (lua_gettop(L) - (FirstArgument() - 1) != overload.ParamCount()) WrongCount(L, overload);
+  }
 
  private:
+  [[noreturn]] void WrongCount(lua_State* L, const Overload& overload) const;
   static int Dispatch(lua_State* L);
   static int CompareDispatch(lua_State* L);
   // The best fitting overload, or nullptr.

@@ -131,7 +131,11 @@ class Module {
         }
       };
     }
-    if (holding == Holding::Value) cls->destroyValue = &Box::DestroyValue<T>;
+    // Lua finalizes a userdata with __gc in extra collection steps: values
+    // that need no destructor go without.
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      if (holding == Holding::Value) cls->destroyValue = &Box::DestroyValue<T>;
+    }
     ClassInfo& added =
         AddClass(std::move(cls), TypeSlot::Of<T>(), std::type_index(typeid(T)), name);
     return ClassBuilder<T>(state_, added);
