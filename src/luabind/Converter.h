@@ -449,9 +449,11 @@ struct Converter<std::function<R(A...)>> {
     };
     (add(Converter<std::remove_cvref_t<A>>::Describe(registry)), ...);
     text += ")";
-    if constexpr (!std::is_void_v<R>)
+    if constexpr (!std::is_void_v<R>) {
       text += ": " + Converter<std::remove_cvref_t<R>>::Describe(registry);
-    return text + "?";
+    }
+    // Parenthesised, so the "?" makes the callback optional, not its result.
+    return "(" + text + ")?";
   }
 };
 

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "Fixtures.h"
 #include "LuaHarness.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -48,6 +50,33 @@ TEST_F(CallbackTest, AHostCallbackCallsTheLuaFunctionAndConvertsItsFirstResult) 
     clicker.onClick = function(self) return tostring(rawequal(self, clicker)) end
   )");
   EXPECT_EQ(clicker->Click(), "true");
+}
+
+TEST_F(CallbackTest, ABooleanResultIsTheTruthOfTheFirstResult) {
+  std::function<bool(engine::Vector2)> check;
+  lua.Globals().AddFunction("SetCheck", [&check](std::function<bool(engine::Vector2)> callback) {
+    check = std::move(callback);
+  });
+  lua.DoString("SetCheck(function(point) if point.x > 10 then return 'inside' end end)");
+  EXPECT_TRUE(check({20, 0}));
+  EXPECT_FALSE(check({5, 0}));
+  lua.DoString("SetCheck(nil)");
+  EXPECT_FALSE(check);
+}
+
+TEST_F(CallbackTest, AHostCallFromACoroutineCanCallBackIntoLua) {
+  EXPECT_EQ(Eval<std::string>(lua, R"(
+    local clicker = engine.SceneObject.Find('Button'):GetComponent('Clicker')
+    clicker.onClick = function(self, count)
+      return 'click ' .. count .. ' in ' .. (coroutine.isyieldable() and 'a coroutine' or 'main')
+    end
+    local task = coroutine.wrap(function()
+      local first = clicker:Click()
+      coroutine.yield(first)
+    end)
+    return task()
+  )"),
+            "click 1 in main");
 }
 
 TEST_F(CallbackTest, ACallbackLeavesTheStackAsItWas) {

@@ -94,6 +94,29 @@ TEST_F(ClassBindingTest, ADerivedObjectIsTakenWhereItsBaseIsExpected) {
             "test:2: attempt to call a nil value (method 'Fetch')");
 }
 
+// A base that is not the first thing in its derived class's object.
+struct Identified {
+  int id = 7;
+};
+struct Badge : Identified {
+  virtual ~Badge() = default;
+  std::string label = "gold";
+};
+
+TEST_F(ClassBindingTest, BaseMembersReachTheBaseInsideADerivedObject) {
+  lua.Vesk().Class<Identified>("Identified").Field("id", &Identified::id);
+  lua.Vesk().Class<Badge, Identified>("Badge").Field("label", &Badge::label);
+  auto badge = std::make_shared<Badge>();
+  ASSERT_NE(static_cast<void*>(badge.get()),
+            static_cast<void*>(static_cast<Identified*>(badge.get())));
+  lua.Globals().AddFunction("TheBadge", [badge] { return badge; });
+  lua.Globals().AddFunction("IdOf", [](const Identified& identified) { return identified.id; });
+  EXPECT_EQ(
+      Eval<std::string>(lua, "local b = TheBadge() b.id = 9 return b.id .. b.label .. IdOf(b)"),
+      "9gold9");
+  EXPECT_EQ(badge->id, 9);
+}
+
 TEST_F(ClassBindingTest, MembersAddedToABaseLaterReachItsDerivedClasses) {
   lua.Vesk().Extend<Animal>().Method(
       "Sleep", [](const Animal& animal) { return animal.Name() + " sleeps"; });
