@@ -35,7 +35,7 @@ class LuaState {
   Module Vesk() const { return Module(state_, "vesk"); }
   Module Engine() const { return Module(state_, "engine"); }
   Module Globals() const { return Module(state_, ""); }
-  const Registry& Classes() const { return *registry_; }
+  const Registry& Registered() const { return *registry_; }
 
   void SetLoader(Loader loader);
   // Runs the module from the loader (its chunk named after it, so errors

@@ -26,7 +26,10 @@ namespace luabind {
 // A class's base must be registered first; a derived object is taken
 // wherever its base is. Engine objects (classes derived from engine::Object)
 // are held through their handle and come back to Lua as the same userdata
-// every time; value classes are copied; any other class is shared.
+// every time; value classes are copied; any other class is shared: a
+// shared_ptr handed to Lua is owned by its userdata too, while a reference or
+// plain pointer is not, so the host keeps such objects (singletons, objects
+// owned elsewhere) alive as long as scripts use them.
 class Module {
  public:
   Module(lua_State* L, std::string name);

@@ -205,7 +205,7 @@ class DefinitionFileTest : public testing::Test {
 TEST_F(DefinitionFileTest, SaysExactlyWhatTheStateDispatchesThrough) {
   const Documented doc = Parse(lua.Definitions());
   const LiveTables live(lua.Raw());
-  const luabind::Registry& registry = lua.Classes();
+  const luabind::Registry& registry = lua.Registered();
 
   Names registered;
   for (const auto& cls : registry.Classes()) registered.insert(cls->luaName);

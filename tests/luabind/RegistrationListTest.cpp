@@ -33,7 +33,7 @@ TEST(RegistrationListTest, TheEngineListRegistersOneClassAnEntry) {
   luabind::LuaState lua;
   luabind::RegistrationList list = luabind::BindEngine::List();
   std::vector<std::size_t> classesAfter;
-  list.Run(lua, [&](int, int) { classesAfter.push_back(lua.Classes().Classes().size()); });
+  list.Run(lua, [&](int, int) { classesAfter.push_back(lua.Registered().Classes().size()); });
   ASSERT_EQ(static_cast<int>(classesAfter.size()), list.Count());
   for (std::size_t i = 0; i < classesAfter.size(); ++i) EXPECT_EQ(classesAfter[i], i + 1);
 }
