@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "cli/ApiCommand.h"
 #include "cli/PackCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/ServeCommand.h"
@@ -27,6 +28,9 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "pack") {
     return PackCommand::Run(rest, out, err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
   }
+  if (args[0] == "api") {
+    return ApiCommand::Run(rest, out, err);
+  }
   if (args[0] == "serve") {
     return ServeCommand().Run(rest, out);
   }
@@ -45,6 +49,7 @@ void CommandLine::PrintHelp(std::ostream& out) {
          "                           CONTENT (vesk pack --help for the options)\n"
          "  serve DIR [--port N] [--host H]\n"
          "                           serve the files of DIR over HTTP for development\n"
+         "  api                      print the lua-language-server definitions of the script API\n"
          "  --version                print the program version\n"
          "  --help                   show this help\n";
 }
