@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <queue>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 
 #include "vesk/world/Direction.h"
 #include "vesk/world/RandomX.h"
+#include "vesk/world/RegionConnection.h"
 
 namespace vesk {
 namespace {
@@ -19,16 +19,6 @@ namespace {
 constexpr int kMinRoomMapWidth = 4;
 constexpr int kMinRoomMapHeight = 6;
 
-struct Connector {
-  Vector2Int cell;
-  std::array<int, 4> regions;  // distinct, in CARDINAL order of first sight
-  int count;
-
-  bool Joins(int region) const {
-    return std::find(regions.begin(), regions.begin() + count, region) != regions.begin() + count;
-  }
-};
-
 // A wall spur from the room's edge inwards; `from` is its top-left end.
 struct Spur {
   Vector2Int from;
@@ -36,30 +26,6 @@ struct Spur {
 
   RectInt Area() const { return RectInt(from.x, from.y, to.x - from.x + 1, to.y - from.y + 1); }
 };
-
-// Walls inside the border with at least two different regions beside them.
-std::vector<Connector> FindConnectors(const Grid<TileType>& tiles, const Grid<int>& regions) {
-  std::vector<Connector> connectors;
-  for (int x = 1; x <= tiles.SizeX() - 2; ++x) {
-    for (int y = 1; y <= tiles.SizeY() - 2; ++y) {
-      if (tiles.GetItem(x, y) != TileType::Wall) {
-        continue;
-      }
-      Connector connector{Vector2Int(x, y), {}, 0};
-      for (const Vector2Int& direction : Direction::CARDINAL) {
-        const Vector2Int next = connector.cell + direction;
-        const int region = regions.GetItem(next.x, next.y);
-        if (region != -1 && !connector.Joins(region)) {
-          connector.regions[static_cast<std::size_t>(connector.count++)] = region;
-        }
-      }
-      if (connector.count >= 2) {
-        connectors.push_back(connector);
-      }
-    }
-  }
-  return connectors;
-}
 
 }  // namespace
 
@@ -233,99 +199,13 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
 }
 
 void RandomDungenon::ConnectRegions() {
-  std::vector<Connector> connectors = FindConnectors(DungenonData(), _DungenonRegions);
-  const int regionCount = _CurrentRegion + 1;
-  std::vector<int> merged(static_cast<std::size_t>(regionCount));
-  std::iota(merged.begin(), merged.end(), 0);
-  std::vector<bool> open(static_cast<std::size_t>(regionCount), true);
-  int openCount = regionCount;
-  const auto mergedOf = [&merged](int region) { return merged[static_cast<std::size_t>(region)]; };
-  const auto isJoined = [&mergedOf](const Connector& connector) {
-    const int first = mergedOf(connector.regions[0]);
-    for (int k = 1; k < connector.count; ++k) {
-      if (mergedOf(connector.regions[k]) != first) {
-        return false;
-      }
-    }
-    return true;
-  };
-  // Only entries whose own number is a source are rewritten, so regions merged
-  // earlier keep pointing at their old destination. That can leave connectors
-  // that no pick changes any more; once every remaining one is such a door,
-  // further picks would repeat for ever.
-  const auto isSpent = [&](const Connector& connector) {
-    if (Item(connector.cell) != TileType::Door) {
-      return false;
-    }
-    const int destination = mergedOf(connector.regions[0]);
-    for (int k = 1; k < connector.count; ++k) {
-      const int source = mergedOf(connector.regions[k]);
-      if (mergedOf(source) != destination || open[static_cast<std::size_t>(source)]) {
-        return false;
-      }
-    }
-    return true;
-  };
-  bool lastPickChanged = true;
-  while (openCount > 0 && !connectors.empty()) {
-    if (!lastPickChanged && std::all_of(connectors.begin(), connectors.end(), isSpent)) {
-      break;
-    }
-    const Connector& picked = RandomX::Next(connectors);
-    lastPickChanged = Item(picked.cell) != TileType::Door;
-    SetTile(picked.cell, TileType::Door);
-    const int destination = mergedOf(picked.regions[0]);
-    std::array<int, 4> sources{};
-    const int sourceCount = picked.count - 1;
-    for (int k = 1; k < picked.count; ++k) {
-      sources[static_cast<std::size_t>(k - 1)] = mergedOf(picked.regions[k]);
-    }
-    for (int k = 0; k < sourceCount; ++k) {
-      const std::size_t source = static_cast<std::size_t>(sources[static_cast<std::size_t>(k)]);
-      lastPickChanged = lastPickChanged || merged[source] != destination || open[source];
-      merged[source] = destination;
-      if (open[source]) {
-        open[source] = false;
-        --openCount;
-      }
-    }
-    if (openCount == 1 && IsAllRoomsOpened()) {
-      break;
-    }
-    const std::size_t before = connectors.size();
-    std::erase_if(connectors, [&](const Connector& connector) {
-      if (!isJoined(connector)) {
-        return false;
-      }
-      if (RandomX::Next(0, 100) < _ExtraConnectorChance) {
-        const bool besideDoor = std::any_of(
-            Direction::CARDINAL.begin(), Direction::CARDINAL.end(),
-            [&](const Vector2Int& d) { return Item(connector.cell + d) == TileType::Door; });
-        if (!besideDoor) {
-          SetTile(connector.cell, TileType::Door);
-        }
-      }
-      return true;
-    });
-    lastPickChanged = lastPickChanged || connectors.size() != before;
-  }
+  RegionConnection(MutableData(), _DungenonRegions, _CurrentRegion + 1, _Rooms,
+                   _ExtraConnectorChance)
+      .Connect();
 }
 
 bool RandomDungenon::IsAllRoomsOpened() const {
-  const auto isOpened = [this](const RectInt& room) {
-    for (int x = room.X - 1; x <= room.Right(); ++x) {
-      if (Item(x, room.Y - 1) != TileType::Wall || Item(x, room.Bottom()) != TileType::Wall) {
-        return true;
-      }
-    }
-    for (int y = room.Y; y < room.Bottom(); ++y) {
-      if (Item(room.X - 1, y) != TileType::Wall || Item(room.Right(), y) != TileType::Wall) {
-        return true;
-      }
-    }
-    return false;
-  };
-  return std::all_of(_Rooms.begin(), _Rooms.end(), isOpened);
+  return RegionConnection::IsAllRoomsOpened(DungenonData(), _Rooms);
 }
 
 void RandomDungenon::RemoveDeadEnds(Grid<TileType>& tiles, Grid<int>& regions) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "vesk/world/Direction.h"
 #include "support/ExpectError.h"
+#include "vesk/world/Direction.h"
 #include "vesk/world/RandomDungenon.h"
 #include "vesk/world/RandomX.h"
 #include "vesk/world/SlotChecks.h"
@@ -147,6 +147,57 @@ TEST(RandomDungenonTest, ConnectingEndsWhenNoConnectorCanChangeAnything) {
   GenerateWithSnapshot(dungeon, kConfigs[0]);
   EXPECT_EQ(dungeon.DungenonData().GetItem(0, 0), TileType::Wall);
   EXPECT_FALSE(dungeon.BoxSlotsWaitingFor().empty());
+}
+
+// Open cells (anything but Wall) reachable from one of them, against all.
+bool IsJoined(const Grid<TileType>& tiles) {
+  std::vector<Vector2Int> open;
+  for (int x = 0; x < tiles.SizeX(); ++x) {
+    for (int y = 0; y < tiles.SizeY(); ++y) {
+      if (tiles.GetItem(x, y) != TileType::Wall) open.emplace_back(x, y);
+    }
+  }
+  if (open.empty()) return true;
+  Grid<bool> seen;
+  seen.SetSize(tiles.SizeX(), tiles.SizeY(), false);
+  std::vector<Vector2Int> stack = {open.front()};
+  seen.SetItem(open.front().x, open.front().y, true);
+  std::size_t reached = 0;
+  while (!stack.empty()) {
+    const Vector2Int cell = stack.back();
+    stack.pop_back();
+    ++reached;
+    for (const Vector2Int& d : Direction::CARDINAL) {
+      const Vector2Int next = cell + d;
+      const bool inMap =
+          next.x >= 0 && next.y >= 0 && next.x < tiles.SizeX() && next.y < tiles.SizeY();
+      if (inMap && !seen.GetItem(next.x, next.y) &&
+          tiles.GetItem(next.x, next.y) != TileType::Wall) {
+        seen.SetItem(next.x, next.y, true);
+        stack.push_back(next);
+      }
+    }
+  }
+  return reached == open.size();
+}
+
+// With the facade's settings small maps used to leave parts that no door
+// joins (15 x 15 seed 52) or to cycle for ever while connecting (15 x 15
+// seed 319, 15 x 19 seed 493).
+TEST(RandomDungenonTest, SmallMapsEndJoined) {
+  const std::vector<std::pair<int, int>> sizes = {{15, 15}, {15, 19}, {17, 17},
+                                                  {16, 20}, {21, 21}, {31, 15}};
+  for (const auto& [width, height] : sizes) {
+    for (int seed = 0; seed < 1500; ++seed) {
+      engine::Random::InitState(seed);
+      RandomDungenon dungeon;
+      dungeon.RandomRooms(2, 5);
+      dungeon.SetWindingPercent(15);
+      dungeon.SetExtraConnectorChance(20);
+      dungeon.Generate(width, height);
+      ASSERT_TRUE(IsJoined(dungeon.DungenonData())) << width << " x " << height << " seed " << seed;
+    }
+  }
 }
 
 // The literal removal: full scans until one changes nothing.
