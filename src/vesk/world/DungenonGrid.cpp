@@ -112,10 +112,9 @@ Vector2Int DungenonGrid::TakeBoxSlot(HPVectorContainer& container) {
 }
 
 std::optional<std::vector<Vector2Int>> DungenonGrid::RandomBoxSlots(int n, int lv) {
-  if (n < 0) {
-    throw std::invalid_argument("Box count is negative: " + std::to_string(n));
-  }
-  if (lv < 0 || lv > kLastLevel) {
+  // A box handed out outside square mode opens monster slots of level lv,
+  // so a level without its container is refused before anything is taken.
+  if (n > 0 && !_IsSquare && (lv < 0 || lv > kLastLevel)) {
     throw std::out_of_range("Level index " + std::to_string(lv) + " is outside 0 to 3");
   }
   std::vector<Vector2Int> handed;

@@ -29,7 +29,8 @@ class DungenonGrid : public Grid<TileType> {
 
   void SetItem(int x, int y, const TileType& value) override;
 
-  // Null when nothing could be handed out in square mode or for the last level.
+  // Null when nothing could be handed out in square mode or for the last
+  // level; a count below 1 hands out nothing.
   std::optional<std::vector<Vector2Int>> RandomBoxSlots(int n, int lv);
   std::optional<Vector2Int> RandomMonsterSlot();
   std::optional<Vector2Int> RandomTeleportSlot();

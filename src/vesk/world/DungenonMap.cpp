@@ -64,7 +64,11 @@ std::vector<Vector2Int> DungenonMap::BuriedWalls(const Grid<TileType>& tiles) {
 void DungenonMap::Resize(int width, int height) {
   _DungenonWidth = width;
   _DungenonHeight = height;
-  _DungenonData.SetSize(width, height, TileType::Empty);
+  if (width > 0 && height > 0) {
+    _DungenonData.SetSize(width, height, TileType::Empty);
+  } else {
+    _DungenonData = Grid<TileType>();
+  }
 }
 
 void DungenonMap::SetTile(const Vector2Int& cell, TileType tile) {

@@ -46,7 +46,7 @@ class DungenonMap {
   DungenonMap& operator=(const DungenonMap&) = default;
 
   // Stores the size and allocates the map; cells keep their tiles when the
-  // size is unchanged.
+  // size is unchanged. A map 0 wide or high has no cells: its grid is unsized.
   void Resize(int width, int height);
   void SetTile(const Vector2Int& cell, TileType tile);
   // Cell by cell, x outer.

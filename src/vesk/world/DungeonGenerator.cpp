@@ -60,6 +60,7 @@ void DungeonGenerator::GenerateSquare(int sizeX, int sizeY) {
 
 void DungeonGenerator::GenerateRandomLevel(int sizeX, int sizeY) {
   // Generated before the grid is touched, so a refused size loses nothing.
+  Grid<TileType>::RequireSize(sizeX, sizeY);
   RandomLevelGenerator generator;
   static constexpr std::array<float, 4> kDirectionChance = {0.2f, 0.3f, 0.25f, 0.25f};
   generator.SetDirectionChance(kDirectionChance);
@@ -71,6 +72,7 @@ void DungeonGenerator::GenerateRandomLevel(int sizeX, int sizeY) {
 }
 
 void DungeonGenerator::GenerateRoomsAndMaze(int sizeX, int sizeY) {
+  Grid<TileType>::RequireSize(sizeX, sizeY);
   RandomDungenon generator;
   generator.RandomRooms(2, 5);
   generator.SetWindingPercent(15);

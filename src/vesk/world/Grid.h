@@ -29,12 +29,7 @@ class Grid {
     if (x == m_sizeX && y == m_sizeY) {
       return;
     }
-    if (x < 1) {
-      throw std::invalid_argument("Size x is less than 1");
-    }
-    if (y < 1) {
-      throw std::invalid_argument("Size y is less than 1");
-    }
+    RequireSize(x, y);
     std::vector<T> resized(static_cast<std::size_t>(x) * static_cast<std::size_t>(y), defaultValue);
     if (m_data) {
       const int keepX = std::min(m_sizeX, x);
@@ -62,6 +57,16 @@ class Grid {
   void Clear() {
     if (m_data) {
       std::fill(m_data->begin(), m_data->end(), m_default);
+    }
+  }
+
+  // Refuses a size SetSize would refuse, with the same message.
+  static void RequireSize(int x, int y) {
+    if (x < 1) {
+      throw std::invalid_argument("Size x is less than 1");
+    }
+    if (y < 1) {
+      throw std::invalid_argument("Size y is less than 1");
     }
   }
 

@@ -31,21 +31,11 @@ struct Spur {
 
 RandomDungenon::RandomDungenon() : DungenonMap(CellEvents::Never) {}
 
-void RandomDungenon::RandomRooms(int min, int max) {
-  if (min < 0) {
-    throw std::invalid_argument("Room count is negative: " + std::to_string(min));
-  }
-  _NumRoomTries = RandomX::Next(min, max);
-}
+void RandomDungenon::RandomRooms(int min, int max) { _NumRoomTries = RandomX::Next(min, max); }
 
 int RandomDungenon::NumRoomTries() const { return _NumRoomTries; }
 
-void RandomDungenon::SetNumRoomTries(int count) {
-  if (count < 0) {
-    throw std::invalid_argument("Room count is negative: " + std::to_string(count));
-  }
-  _NumRoomTries = count;
-}
+void RandomDungenon::SetNumRoomTries(int count) { _NumRoomTries = count; }
 
 int RandomDungenon::WindingPercent() const { return _WindingPercent; }
 
@@ -56,19 +46,24 @@ int RandomDungenon::ExtraConnectorChance() const { return _ExtraConnectorChance;
 void RandomDungenon::SetExtraConnectorChance(int percent) { _ExtraConnectorChance = percent; }
 
 void RandomDungenon::Generate(int width, int height) {
-  if (width < 1) {
-    throw std::invalid_argument("Size x is less than 1");
+  // A map may be 0 wide or high (it then has no cells), not less.
+  if (width < 0) {
+    throw std::invalid_argument("Size x is negative: " + std::to_string(width));
   }
-  if (height < 1) {
-    throw std::invalid_argument("Size y is less than 1");
+  if (height < 0) {
+    throw std::invalid_argument("Size y is negative: " + std::to_string(height));
   }
   // Rooms are drawn before anything is written, so a refusal loses nothing.
   const std::vector<RectInt> newRooms = PlaceRooms(width, height);
   Resize(width, height);
   _DungenonBounds = RectInt(0, 0, width, height);
   Fill(_DungenonBounds, TileType::Wall);
-  _DungenonRegions.SetSize(width, height, -1);
-  _DungenonRegions.Clear();
+  if (width > 0 && height > 0) {
+    _DungenonRegions.SetSize(width, height, -1);
+    _DungenonRegions.Clear();
+  } else {
+    _DungenonRegions = Grid<int>();
+  }
   _CurrentRegion = -1;
   for (const RectInt& room : newRooms) {
     CarveRoom(room);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "support/ExpectError.h"
 #include "vesk/world/DungeonGenerator.h"
 
 namespace vesk {
@@ -113,6 +114,36 @@ TEST(DungeonGeneratorTest, RefusedSizeLeavesTheGridAsItWas) {
   EXPECT_THROW(generator.GenerateRoomsAndMaze(3, 3), std::invalid_argument);
   EXPECT_EQ(generator.GetGrid().SizeX(), 21);
   EXPECT_EQ(Tiles(generator.GetGrid()), before);
+}
+
+TEST(DungeonGeneratorTest, SizesBelowOneFailAsTheGridsResizeDoes) {
+  struct Case {
+    int x, y;
+    const char* message;
+  };
+  const std::vector<Case> cases = {{0, 25, "Size x is less than 1"},
+                                   {-4, 0, "Size x is less than 1"},
+                                   {25, 0, "Size y is less than 1"}};
+  for (const char* algorithm : {"square", "cave", "maze"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(algorithm) + " " + std::to_string(c.x) + " x " +
+                   std::to_string(c.y));
+      engine::Random::InitState(9);
+      DungeonGenerator generator;
+      generator.Generate(21, 21, "cave");
+      const std::vector<TileType> before = Tiles(generator.GetGrid());
+      vesktest::ExpectError<std::invalid_argument>(
+          [&] {
+            if (std::string(algorithm) == "maze") {
+              generator.GenerateRoomsAndMaze(c.x, c.y);
+            } else {
+              generator.Generate(c.x, c.y, algorithm);
+            }
+          },
+          c.message);
+      EXPECT_EQ(Tiles(generator.GetGrid()), before);
+    }
+  }
 }
 
 TEST(DungeonGeneratorTest, SecondSquareOfTheSameSizeKeepsTheInterior) {

@@ -328,8 +328,9 @@ TEST(RandomDungenonTest, RefusesWhatCannotBeGenerated) {
   const std::vector<Case> cases = {
       {2, 3, 9, "Map 3 x 9 is too small for a room: rooms need at least 4 x 6"},
       {2, 9, 5, "Map 9 x 5 is too small for a room: rooms need at least 4 x 6"},
-      {2, 0, 9, "Size x is less than 1"},
-      {2, 9, -2, "Size y is less than 1"},
+      {2, 0, 9, "Map 0 x 9 is too small for a room: rooms need at least 4 x 6"},
+      {2, 9, -2, "Size y is negative: -2"},
+      {0, -1, 9, "Size x is negative: -1"},
       {200, 21, 21, "Cannot place room [0-9]+ of 200 on a 21 x 21 map after 100000 tries"},
   };
   for (const Case& c : cases) {
@@ -348,12 +349,47 @@ TEST(RandomDungenonTest, RefusesWhatCannotBeGenerated) {
   }
 }
 
-TEST(RandomDungenonTest, NegativeRoomCountsAreRefused) {
+TEST(RandomDungenonTest, NegativeRoomCountsPlaceNoRooms) {
+  engine::Random::InitState(3);
+  RandomDungenon drawn;
+  bool negativeDrawn = false;
+  for (int i = 0; i < 50; ++i) {
+    drawn.RandomRooms(-1, 3);
+    ASSERT_GE(drawn.NumRoomTries(), -1);
+    ASSERT_LT(drawn.NumRoomTries(), 3);
+    negativeDrawn = negativeDrawn || drawn.NumRoomTries() == -1;
+  }
+  EXPECT_TRUE(negativeDrawn);
   RandomDungenon dungeon;
-  vesktest::ExpectError<std::invalid_argument>([&] { dungeon.RandomRooms(-1, 3); },
-                                               "Room count is negative: -1");
-  EXPECT_THROW(dungeon.SetNumRoomTries(-4), std::invalid_argument);
-  EXPECT_EQ(dungeon.NumRoomTries(), 7);
+  dungeon.RandomRooms(-4, -2);
+  EXPECT_LT(dungeon.NumRoomTries(), -2);
+  dungeon.Generate(5, 5);  // too small for any room, and none is wanted
+  EXPECT_TRUE(dungeon.Rooms().empty());
+  EXPECT_NE(
+      std::count(dungeon.DungenonData().begin(), dungeon.DungenonData().end(), TileType::Wall),
+      25);  // a maze grew
+  dungeon.SetNumRoomTries(-4);
+  EXPECT_EQ(dungeon.NumRoomTries(), -4);
+}
+
+TEST(RandomDungenonTest, MapWithoutCellsGeneratesWhenNoRoomIsWanted) {
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 9}, {9, 0}, {0, 0}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    RandomDungenon dungeon;
+    dungeon.SetNumRoomTries(2);
+    dungeon.Generate(15, 15);  // an earlier run's map and rooms
+    dungeon.SetNumRoomTries(0);
+    Snapshot snapshot = GenerateWithSnapshot(dungeon, {"empty", width, height, false});
+    EXPECT_EQ(dungeon.DungenonWidth(), width);
+    EXPECT_EQ(dungeon.DungenonHeight(), height);
+    EXPECT_EQ(dungeon.DungenonBounds(), RectInt(0, 0, width, height));
+    EXPECT_EQ(dungeon.DungenonData().begin(), dungeon.DungenonData().end());
+    EXPECT_EQ(dungeon.Item(0, 0), TileType::Empty);
+    ASSERT_EQ(snapshot.events, 1);
+    EXPECT_EQ(snapshot.eventArguments[0], std::make_tuple(0, 0, TileType::Empty));
+    EXPECT_TRUE(dungeon.BoxSlotsWaitingFor().empty());
+    EXPECT_EQ(dungeon.Rooms().size(), 2u);
+  }
 }
 
 TEST(RandomDungenonTest, SmallMapWithoutRoomsStillGenerates) {

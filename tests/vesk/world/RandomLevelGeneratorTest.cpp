@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "vesk/world/Direction.h"
 #include "support/ExpectError.h"
+#include "vesk/world/Direction.h"
 #include "vesk/world/RandomLevelGenerator.h"
 #include "vesk/world/SlotChecks.h"
 

@@ -202,29 +202,71 @@ TEST(RoomLayoutGeneratorTest, HallsAndLinksAccumulateOverRuns) {
   EXPECT_TRUE(std::equal(firstHalls.begin(), firstHalls.end(), generator.halls().begin()));
 }
 
-TEST(RoomLayoutGeneratorTest, RefusesLayoutsThatCannotBeMade) {
+TEST(RoomLayoutGeneratorTest, SeparationThatCannotEndIsRefused) {
+  engine::Random::InitState(1);
+  RoomLayoutGenerator generator;
+  generator.multiper = 0;
+  vesktest::ExpectError<std::runtime_error>(
+      [&] { generator.GenerateRoom(); },
+      "Rooms still overlap after 1000 separation passes (50 rooms)");
+}
+
+TEST(RoomLayoutGeneratorTest, NegativeCountScattersNoRooms) {
+  engine::Random::InitState(1);
+  RoomLayoutGenerator generator;
+  generator.RoomCount = -1;
+  generator.GenerateRoom();
+  EXPECT_TRUE(generator.allRooms().empty());
+  EXPECT_TRUE(generator.halls().empty());
+}
+
+// Sides drawn from 0 (or below) give rooms of no width (or height), which
+// share no area with anything.
+TEST(RoomLayoutGeneratorTest, MinimumSidesOfZeroOrLessAreDrawnFrom) {
   struct Case {
-    const char* name;
-    void (*configure)(RoomLayoutGenerator&);
-    const char* message;
+    int minWidth, maxWidth, minHeight, maxHeight;
   };
-  const std::vector<Case> cases = {
-      {"negative count", [](RoomLayoutGenerator& g) { g.RoomCount = -1; },
-       "Room count is negative: -1"},
-      {"zero width", [](RoomLayoutGenerator& g) { g.RoomMinWidth = 0; },
-       "Room min width is less than 1"},
-      {"zero height", [](RoomLayoutGenerator& g) { g.RoomMinHeight = -2; },
-       "Room min height is less than 1"},
-      {"no push", [](RoomLayoutGenerator& g) { g.multiper = 0; },
-       "Rooms still overlap after 1000 separation passes (50 rooms)"},
-  };
-  for (const Case& c : cases) {
-    engine::Random::InitState(1);
+  for (const Case& c : std::vector<Case>{{0, 1, 9, 30}, {0, 30, 9, 30}, {9, 30, -2, 1}}) {
+    SCOPED_TRACE(std::to_string(c.minWidth) + ".." + std::to_string(c.maxWidth) + " x " +
+                 std::to_string(c.minHeight) + ".." + std::to_string(c.maxHeight));
+    engine::Random::InitState(2);
     RoomLayoutGenerator generator;
-    c.configure(generator);
-    SCOPED_TRACE(c.name);
-    vesktest::ExpectError<std::exception>([&] { generator.GenerateRoom(); }, c.message);
+    generator.RoomMinWidth = c.minWidth;
+    generator.RoomMaxWidth = c.maxWidth;
+    generator.RoomMinHeight = c.minHeight;
+    generator.RoomMaxHeight = c.maxHeight;
+    generator.GenerateRoom();
+    ASSERT_EQ(generator.allRooms().size(), 50u);
+    bool lowestDrawn = false;
+    for (const Rect& room : generator.allRooms()) {
+      EXPECT_GE(room.width, c.minWidth);
+      EXPECT_LT(room.width, c.maxWidth);
+      EXPECT_GE(room.height, c.minHeight);
+      EXPECT_LT(room.height, c.maxHeight);
+      lowestDrawn = lowestDrawn || room.width == c.minWidth || room.height == c.minHeight;
+    }
+    EXPECT_TRUE(lowestDrawn);
+    ExpectApartOnWholeNumbers(generator.allRooms());
+    generator.FillTilemap();
   }
+}
+
+TEST(RoomLayoutGeneratorTest, LayoutOfNoWidthFillsNoCells) {
+  RoomLayoutGenerator generator;
+  generator.SetAllRooms({{0, 0, 3, 2}});
+  generator.FillTilemap();
+  ASSERT_EQ(generator.TileMapData().SizeX(), 3);
+  generator.SetAllRooms({{5, 2, 0, 4}, {5, 7, 0, 1}});
+  generator.FillTilemap();  // replaces the earlier raster
+  EXPECT_EQ(generator.TileMapData().SizeX(), -1);
+  EXPECT_EQ(generator.TileMapData().begin(), generator.TileMapData().end());
+}
+
+TEST(RoomLayoutGeneratorTest, LayoutOfNegativeSizeCannotBeFilled) {
+  RoomLayoutGenerator generator;
+  generator.SetAllRooms({{10, 0, -5, 3}});
+  vesktest::ExpectError<std::length_error>([&] { generator.FillTilemap(); },
+                                           "Room layout has a negative size: -5 x 3");
 }
 
 TEST(RoomLayoutGeneratorTest, EmptyLayoutCannotBeFilled) {
