@@ -4,7 +4,8 @@ namespace vesk {
 
 AStarOpenSet::AStarOpenSet(AStarScratch& scratch, std::size_t nodeCount, int hCostLimit)
     : queue_(scratch.Queue()) {
-  scratch.Begin(nodeCount, hCostLimit);
+  scratch.Begin(nodeCount);
+  queue_.Begin(hCostLimit);
   marks_ = scratch.CellMarks();
   openState_ = scratch.OpenState();
 }

@@ -4,7 +4,7 @@
 
 namespace vesk {
 
-void AStarScratch::Begin(std::size_t nodeCount, int hCostLimit) {
+void AStarScratch::Begin(std::size_t nodeCount) {
   if (marks_.size() != nodeCount) {
     marks_.assign(nodeCount, Marks{});
     stamp_ = 0;
@@ -14,7 +14,6 @@ void AStarScratch::Begin(std::size_t nodeCount, int hCostLimit) {
     std::fill(marks_.begin(), marks_.end(), Marks{});
     stamp_ = 1;
   }
-  queue_.Begin(hCostLimit);
 }
 
 }  // namespace vesk
