@@ -4,8 +4,7 @@
 
 namespace vesk {
 
-void AStarLandQueue::Begin(int fCost, int hCostLimit) {
-  fCost_ = fCost;
+void AStarLandQueue::Begin(int hCostLimit) {
   if (hCostLimit != hCostLimit_) {
     hCostLimit_ = hCostLimit;
     words_ = static_cast<std::size_t>(hCostLimit) / 64 + 1;
@@ -26,54 +25,41 @@ void AStarLandQueue::Begin(int fCost, int hCostLimit) {
   }
   entryCount_ = 0;
   again_.clear();
-  hasAside_ = false;
+}
+
+void AStarLandQueue::PushFront(std::int64_t fCost, int hCost, std::uint32_t order,
+                               std::uint32_t index) {
+  const std::uint32_t added = Add(index, order);
+  Row& row = rows_[RowOf(fCost)];
+  const std::size_t bucket = row.firstBucket + static_cast<std::size_t>(hCost);
+  if (SetBit(row, hCost)) {
+    tails_[bucket] = added;
+  } else {
+    entries_[added].next = heads_[bucket];
+  }
+  heads_[bucket] = added;
 }
 
 void AStarLandQueue::PushAgain(int hCost, std::uint32_t order, std::uint32_t index) {
-  if (hasAside_) {
-    QueueAside();
-  }
   again_.push_back(Again{static_cast<std::uint64_t>(hCost) << 32 | order, index});
   std::push_heap(again_.begin(), again_.end(), std::greater<>());
 }
 
-void AStarLandQueue::QueueAside() {
-  hasAside_ = false;
-  Row& row = rows_[RowOf(aside_.fCost)];
-  const int hCost = aside_.hCost;
-  if (entryCount_ == entries_.size()) {
-    GrowEntries();
-  }
-  const std::size_t bucket = row.firstBucket + static_cast<std::size_t>(hCost);
-  std::uint64_t& word = bits_[row.firstWord + static_cast<std::size_t>(hCost) / 64];
-  const std::uint64_t bit = std::uint64_t{1} << (hCost % 64);
-  entries_[entryCount_] = aside_.entry;
-  if ((word & bit) == 0) {
-    word |= bit;
-    tails_[bucket] = entryCount_;
-  } else {
-    entries_[entryCount_].next = heads_[bucket];
-  }
-  heads_[bucket] = entryCount_++;
-  row.lowestHCost = std::min(row.lowestHCost, hCost);
-  ++row.count;
-}
-
-std::uint32_t AStarLandQueue::PopSlow() {
-  Row* row = &rows_[RowOf(fCost_)];
+std::uint32_t AStarLandQueue::PopSlow(std::int64_t& lowest) {
+  Row* row = &rows_[RowOf(lowest)];
   if (row->count == 0 && again_.empty()) {
-    Row& next = rows_[RowOf(fCost_) ^ 1];
+    Row& next = rows_[RowOf(lowest) ^ 1];
     if (next.count == 0) {
       return kNone;
     }
-    fCost_ += 2;
+    lowest += 2;
     row = &next;
   }
   if (!again_.empty()) {
     const bool againFirst =
         row->count == 0 ||
         again_.front().key < (static_cast<std::uint64_t>(LowestHCost(*row)) << 32 |
-                              HeadOrder(*row, row->lowestHCost));
+                              HeadOrder(*row, static_cast<int>(row->lowestHCost)));
     if (againFirst) {
       std::pop_heap(again_.begin(), again_.end(), std::greater<>());
       const std::uint32_t index = again_.back().index;

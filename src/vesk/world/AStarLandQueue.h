@@ -13,54 +13,53 @@ namespace vesk {
 // the fCost F of the node just taken or F + 2, and F never falls: the open
 // entries have one of two fCosts. Each has a row of buckets by hCost, each
 // bucket a list in opening order; a node opened again at a lower cost keeps
-// its old opening order and waits in a small heap beside the lowest row. An
-// entry that comes in below everything queued, as a step along a corridor
-// usually does, waits aside and is taken next without entering a bucket.
+// its old opening order and waits in a small heap beside the lowest row.
+// The lowest fCost is the search's: it passes it in, and Pop raises it.
 // Kept by a grid between searches: once it has grown, a search allocates
 // nothing.
 class AStarLandQueue {
  public:
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
-  // Empties the queue for a search whose lowest fCost is `fCost` and whose
-  // hCosts are at most `hCostLimit`.
-  void Begin(int fCost, int hCostLimit);
-  // A node opened for the first time: `order` is above every order so far,
-  // `fCost` is the lowest fCost or the one 2 above. True when it waits
-  // aside, to be taken next unless something lower comes.
-  bool PushNew(int fCost, int hCost, std::uint32_t order, std::uint32_t index) {
-    if (hasAside_ ? fCost < aside_.fCost || (fCost == aside_.fCost && hCost < aside_.hCost)
-                  : IsBelowQueued(fCost, hCost)) {
-      if (hasAside_) {
-        QueueAside();
-      }
-      aside_ = Aside{fCost, hCost, Entry{index, order, kNone}};
-      hasAside_ = true;
-      return true;
-    }
-    Link(RowOf(fCost), hCost, Entry{index, order, kNone});
-    return false;
-  }
-  // An open node at a lower cost, which puts it at the lowest fCost.
-  void PushAgain(int hCost, std::uint32_t order, std::uint32_t index);
-  // Takes the entry waiting aside, which is the lowest; false when none is.
-  bool TakeAside() {
-    if (!hasAside_) {
+  // Empties the queue for a search whose hCosts are at most `hCostLimit`.
+  void Begin(int hCostLimit);
+  // Whether an entry (fCost, hCost) would come before every queued one
+  // while the lowest fCost is `lowest`; fCost is `lowest` or `lowest` + 2.
+  bool IsBelowQueued(std::int64_t lowest, std::int64_t fCost, int hCost) const {
+    if (!again_.empty()) {
       return false;
     }
-    hasAside_ = false;
-    fCost_ = aside_.fCost;
-    return true;
-  }
-  // Takes the entry with the lowest (fCost, hCost, order), kNone when none
-  // is left. Entries of nodes opened again come out twice.
-  std::uint32_t Pop() {
-    if (TakeAside()) {
-      return aside_.entry.index;
+    const Row& lowestRow = rows_[RowOf(lowest)];
+    if (fCost == lowest) {
+      return hCost < lowestRow.lowestHCost;
     }
-    Row& row = rows_[RowOf(fCost_)];
+    return lowestRow.count == 0 && hCost < rows_[RowOf(fCost)].lowestHCost;
+  }
+  // At the back of its bucket: `order` is above every queued order of the
+  // bucket.
+  void PushBack(std::int64_t fCost, int hCost, std::uint32_t order, std::uint32_t index) {
+    const std::uint32_t added = Add(index, order);
+    Row& row = rows_[RowOf(fCost)];
+    const std::size_t bucket = row.firstBucket + static_cast<std::size_t>(hCost);
+    if (SetBit(row, hCost)) {
+      heads_[bucket] = added;
+    } else {
+      entries_[tails_[bucket]].next = added;
+    }
+    tails_[bucket] = added;
+  }
+  // At the front of its bucket: `order` is below every queued order of the
+  // bucket.
+  void PushFront(std::int64_t fCost, int hCost, std::uint32_t order, std::uint32_t index);
+  // An open node at a lower cost, which puts it at the lowest fCost.
+  void PushAgain(int hCost, std::uint32_t order, std::uint32_t index);
+  // Takes the entry with the lowest (fCost, hCost, order), raising `lowest`
+  // to its fCost; kNone when none is left. Entries of nodes opened again
+  // come out twice.
+  std::uint32_t Pop(std::int64_t& lowest) {
+    Row& row = rows_[RowOf(lowest)];
     if (row.count == 0 || !again_.empty()) {
-      return PopSlow();
+      return PopSlow(lowest);
     }
     return TakeHead(row, LowestHCost(row));
   }
@@ -71,16 +70,13 @@ class AStarLandQueue {
     std::uint32_t order;
     std::uint32_t next;
   };
+  // The scalars are wider than the costs and cells a search writes, so that
+  // the compiler need not assume those writes change them.
   struct Row {
     std::size_t firstBucket = 0;
     std::size_t firstWord = 0;
-    std::uint32_t count = 0;
-    int lowestHCost = 0;  // no bucket below it holds entries
-  };
-  struct Aside {
-    int fCost;
-    int hCost;
-    Entry entry;
+    std::size_t count = 0;
+    std::int64_t lowestHCost = 0;  // no bucket below it holds entries
   };
   // A node opened again: hCost above, opening order below.
   struct Again {
@@ -90,49 +86,34 @@ class AStarLandQueue {
   };
 
   // The two rows alternate as fCost rises by 2.
-  static std::size_t RowOf(int fCost) { return (static_cast<std::uint32_t>(fCost) >> 1) & 1; }
-  bool IsBelowQueued(int fCost, int hCost) const {
-    if (!again_.empty()) {
-      return false;
-    }
-    const Row& lowest = rows_[RowOf(fCost_)];
-    if (fCost == fCost_) {
-      return hCost < lowest.lowestHCost;
-    }
-    return lowest.count == 0 && hCost < rows_[RowOf(fCost)].lowestHCost;
+  static std::size_t RowOf(std::int64_t fCost) {
+    return (static_cast<std::uint64_t>(fCost) >> 1) & 1;
   }
-  void GrowEntries() { entries_.resize(std::max<std::size_t>(1024, entries_.size() * 2)); }
-  // At the back of its bucket.
-  void Link(std::size_t rowIndex, int hCost, const Entry& entry) {
-    Row& row = rows_[rowIndex];
+  std::uint32_t Add(std::uint32_t index, std::uint32_t order) {
     if (entryCount_ == entries_.size()) {
-      GrowEntries();
+      entries_.resize(std::max<std::size_t>(1024, entries_.size() * 2));
     }
-    entries_[entryCount_] = entry;
-    const std::size_t bucket = row.firstBucket + static_cast<std::size_t>(hCost);
+    entries_[entryCount_] = Entry{index, order, kNone};
+    return static_cast<std::uint32_t>(entryCount_++);
+  }
+  // Counts an entry of (row, hCost); whether its bucket was empty.
+  bool SetBit(Row& row, int hCost) {
+    row.lowestHCost = std::min<std::int64_t>(row.lowestHCost, hCost);
+    ++row.count;
     std::uint64_t& word = bits_[row.firstWord + static_cast<std::size_t>(hCost) / 64];
     const std::uint64_t bit = std::uint64_t{1} << (hCost % 64);
-    if ((word & bit) == 0) {
-      word |= bit;
-      heads_[bucket] = entryCount_;
-    } else {
-      entries_[tails_[bucket]].next = entryCount_;
-    }
-    tails_[bucket] = entryCount_++;
-    row.lowestHCost = std::min(row.lowestHCost, hCost);
-    ++row.count;
+    const bool wasEmpty = (word & bit) == 0;
+    word |= bit;
+    return wasEmpty;
   }
-  // The entry aside goes to the front of its bucket: it was below every
-  // queued entry when it came, and entries came since only in later order.
-  void QueueAside();
   int LowestHCost(Row& row) const {
     std::size_t word = static_cast<std::size_t>(row.lowestHCost) / 64;
     std::uint64_t set = bits_[row.firstWord + word] & (~std::uint64_t{0} << (row.lowestHCost % 64));
     while (set == 0) {
       set = bits_[row.firstWord + ++word];
     }
-    row.lowestHCost = static_cast<int>(word * 64) + std::countr_zero(set);
-    return row.lowestHCost;
+    row.lowestHCost = static_cast<std::int64_t>(word * 64) + std::countr_zero(set);
+    return static_cast<int>(row.lowestHCost);
   }
   std::uint32_t HeadOrder(const Row& row, int hCost) const {
     return entries_[heads_[row.firstBucket + static_cast<std::size_t>(hCost)]].order;
@@ -148,9 +129,8 @@ class AStarLandQueue {
     --row.count;
     return entry.index;
   }
-  std::uint32_t PopSlow();
+  std::uint32_t PopSlow(std::int64_t& lowest);
 
-  int fCost_ = 0;
   int hCostLimit_ = -1;
   std::size_t words_ = 0;  // bitmap words per row
   Row rows_[2];
@@ -158,10 +138,8 @@ class AStarLandQueue {
   std::vector<std::uint32_t> tails_;
   std::vector<std::uint64_t> bits_;  // a set bit per bucket that holds entries
   std::vector<Entry> entries_;
-  std::uint32_t entryCount_ = 0;
+  std::size_t entryCount_ = 0;
   std::vector<Again> again_;  // a heap, lowest key on top
-  Aside aside_{};
-  bool hasAside_ = false;
 };
 
 }  // namespace vesk

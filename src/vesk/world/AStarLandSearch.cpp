@@ -23,6 +23,8 @@ bool AStarLandSearch::Applies(const Node& start, const AStarGrid& grid, bool isC
   return highest <= INT_MAX;
 }
 
+// One function with its state in locals: the node and mark writes would
+// otherwise make the compiler reload every field after each of them.
 std::optional<std::vector<Node*>> AStarLandSearch::Run(Node& start, Node& target, AStarGrid& grid) {
   start.m_parent = nullptr;
   target.m_parent = nullptr;
@@ -39,20 +41,23 @@ std::optional<std::vector<Node*>> AStarLandSearch::Run(Node& start, Node& target
   const int targetY = target.m_y;
   AStarScratch& scratch = grid.Scratch();
   scratch.Begin(grid.GetNodes().size());
-  AStarScratch::Marks* const marks = scratch.CellMarks();
+  std::uint32_t* const states = scratch.CellStates();
+  std::uint32_t* const orders = scratch.CellOrders();
   const std::uint32_t openState = scratch.OpenState();
   const std::uint32_t closedState = openState + 1;
   std::uint32_t nextOrder = 0;
+  AStarLandQueue& open = scratch.LandQueue();
+  open.Begin(sizeX + sizeY);
 
   // A blocked start is another terrain than the land around it.
   const int firstStep = start.Meta() == MetaType::None ? 1 : AStarRules::kTerrainChangeCost;
+  // The start's neighbours are 1 closer to the target or 1 farther.
   const int distance = std::abs(start.m_x - targetX) + std::abs(start.m_y - targetY);
-  AStarLandQueue& open = scratch.LandQueue();
-  open.Begin(start.gCost + firstStep + distance - 1, sizeX + sizeY);
+  std::int64_t lowest = static_cast<std::int64_t>(start.gCost) + firstStep + distance - 1;
 
   const std::size_t targetIndex = grid.IndexOf(target);
   std::size_t index = grid.IndexOf(start);
-  marks[index].state = closedState;
+  states[index] = closedState;
   int x = start.m_x;
   int y = start.m_y;
   int cost = start.gCost + firstStep;  // of a step from the current cell
@@ -69,7 +74,7 @@ std::optional<std::vector<Node*>> AStarLandSearch::Run(Node& start, Node& target
     int count = 0;
     const auto consider = [&](std::ptrdiff_t offset, int nx, int ny) {
       const std::size_t next = index + offset;
-      if (marks[next].state == closedState || (except && except[next]) ||
+      if (states[next] == closedState || (except && except[next]) ||
           nodes[next].Meta() != MetaType::None) {
         return;
       }
@@ -79,12 +84,24 @@ std::optional<std::vector<Node*>> AStarLandSearch::Run(Node& start, Node& target
     if (y - flipY >= 0 && y - flipY < sizeY) consider(-rowStep, x, y - flipY);
     if (y + flipY >= 0 && y + flipY < sizeY) consider(rowStep, x, y + flipY);
     if (x + 1 < sizeX) consider(1, x + 1, y);
+
+    // A cell opened here that comes before everything queued waits aside,
+    // to be taken next without entering the queue, unless one opened after
+    // it comes before it. It is marked open only when it enters the queue.
     const Candidate* aside = nullptr;
+    std::int64_t asideFCost = 0;
+    int asideHCost = 0;
+    std::uint32_t asideOrder = 0;
+    const auto queueAside = [&] {
+      states[aside->index] = openState;
+      orders[aside->index] = asideOrder;
+      open.PushFront(asideFCost, asideHCost, asideOrder, static_cast<std::uint32_t>(aside->index));
+      aside = nullptr;
+    };
     for (int k = 0; k < count; ++k) {
       const Candidate& candidate = candidates[static_cast<std::size_t>(k)];
-      AStarScratch::Marks& mark = marks[candidate.index];
       Node& neighbour = nodes[candidate.index];
-      const bool isOpen = mark.state == openState;
+      const bool isOpen = states[candidate.index] == openState;
       if (isOpen && cost >= neighbour.gCost) {
         continue;
       }
@@ -94,33 +111,49 @@ std::optional<std::vector<Node*>> AStarLandSearch::Run(Node& start, Node& target
       neighbour.m_parent = &current;
       const std::uint32_t cell = static_cast<std::uint32_t>(candidate.index);
       if (isOpen) {
-        open.PushAgain(hCost, mark.order, cell);
-      } else {
-        mark.state = openState;
-        mark.order = nextOrder++;
-        if (open.PushNew(cost + hCost, hCost, mark.order, cell)) {
-          aside = &candidate;
+        if (aside) {
+          queueAside();
         }
+        open.PushAgain(hCost, orders[candidate.index], cell);
+        continue;
       }
+      const std::uint32_t order = nextOrder++;
+      const std::int64_t fCost = static_cast<std::int64_t>(cost) + hCost;
+      const bool first = aside ? fCost < asideFCost || (fCost == asideFCost && hCost < asideHCost)
+                               : open.IsBelowQueued(lowest, fCost, hCost);
+      if (!first) {
+        states[candidate.index] = openState;
+        orders[candidate.index] = order;
+        open.PushBack(fCost, hCost, order, cell);
+        continue;
+      }
+      if (aside) {
+        queueAside();
+      }
+      aside = &candidate;
+      asideFCost = fCost;
+      asideHCost = hCost;
+      asideOrder = order;
     }
-    // The cell next is usually one just opened here, whose place is known.
-    if (aside && open.TakeAside()) {
+
+    if (aside) {
+      lowest = asideFCost;
       index = aside->index;
       x = aside->x;
       y = aside->y;
       ++cost;
     } else {
       do {
-        index = open.Pop();
+        index = open.Pop(lowest);
         if (index == AStarLandQueue::kNone) {
           return std::nullopt;
         }
-      } while (marks[index].state == closedState);  // opened again at a lower cost, taken then
+      } while (states[index] == closedState);  // opened again at a lower cost, taken then
       x = nodes[index].m_x;
       y = nodes[index].m_y;
       cost = nodes[index].gCost + 1;
     }
-    marks[index].state = closedState;
+    states[index] = closedState;
     if (index == targetIndex) {
       // Every step but the first costs 1.
       const std::size_t length =

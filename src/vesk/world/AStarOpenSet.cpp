@@ -6,7 +6,8 @@ AStarOpenSet::AStarOpenSet(AStarScratch& scratch, std::size_t nodeCount, int hCo
     : queue_(scratch.Queue()) {
   scratch.Begin(nodeCount);
   queue_.Begin(hCostLimit);
-  marks_ = scratch.CellMarks();
+  states_ = scratch.CellStates();
+  orders_ = scratch.CellOrders();
   openState_ = scratch.OpenState();
 }
 

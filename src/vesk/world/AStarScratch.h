@@ -15,24 +15,22 @@ namespace vesk {
 // older ones by a stamp, so starting a search costs O(1).
 class AStarScratch {
  public:
-  // A cell's marks in one search: state OpenState() is open,
-  // OpenState() + 1 closed, any other value (an older search's) untouched;
-  // `order` counts when the cell was opened.
-  struct Marks {
-    std::uint32_t state = 0;
-    std::uint32_t order = 0;
-  };
-
   // Starts a search over `nodeCount` cells: every cell is untouched. The
   // search begins the queue it uses itself.
   void Begin(std::size_t nodeCount);
   std::uint32_t OpenState() const { return stamp_ * 2; }
-  Marks* CellMarks() { return marks_.data(); }
+  // A cell's state in one search: OpenState() is open, OpenState() + 1
+  // closed, any other value (an older search's) untouched.
+  std::uint32_t* CellStates() { return states_.data(); }
+  // When each open or closed cell was opened, counted from 0. Apart from the
+  // states, which a search reads for every cell it looks at.
+  std::uint32_t* CellOrders() { return orders_.data(); }
   AStarQueue& Queue() { return queue_; }
   AStarLandQueue& LandQueue() { return landQueue_; }
 
  private:
-  std::vector<Marks> marks_;
+  std::vector<std::uint32_t> states_;
+  std::vector<std::uint32_t> orders_;
   std::uint32_t stamp_ = 0;
   AStarQueue queue_;
   AStarLandQueue landQueue_;
