@@ -12,6 +12,7 @@
 #include "vesk/world/DungeonGenerator.h"
 #include "vesk/world/ReferenceAStar.h"
 #include "vesk/world/RegionPolygons.h"
+#include "vesk/world/TextbookAStar.h"
 
 namespace vesk {
 namespace {
@@ -255,6 +256,48 @@ TEST(AStarEquivalenceTest, HeapSearchMatchesTheListSearchOnManyMapsAndQueries) {
     }
   }
   EXPECT_GT(paths, 200);  // the queries did find real paths
+}
+
+// The benchmarks race the textbook heap search against this one on land
+// maps; it has to find the very same paths there for that to be fair.
+TEST(AStarEquivalenceTest, TextbookHeapSearchFindsTheSamePathsOnLandMaps) {
+  std::vector<std::unique_ptr<AStarGrid>> grids;
+  for (int seed = 0; seed < 3; ++seed) {
+    engine::Random::InitState(seed);
+    DungeonGenerator generator;
+    generator.GenerateRoomsAndMaze(51, 51);
+    grids.push_back(std::make_unique<AStarGrid>(generator.GetGrid()));
+    generator.Generate(41, 33, "cave");
+    grids.push_back(std::make_unique<AStarGrid>(generator.GetGrid()));
+  }
+  std::mt19937 random(5);
+  for (int i = 0; i < 3; ++i) {
+    std::vector<MetaType> terrain = RandomTerrain(random, 60, 40);
+    for (MetaType& cell : terrain) {
+      cell = cell == MetaType::Sea ? MetaType::None : cell;
+    }
+    grids.push_back(std::make_unique<AStarGrid>(60, 40, terrain));
+  }
+  vesktest::TextbookAStar textbook;
+  int paths = 0;
+  for (std::size_t g = 0; g < grids.size(); ++g) {
+    AStarGrid& grid = *grids[g];
+    std::vector<Node*> walkable;
+    for (Node& node : grid.GetNodes()) {
+      if (node.walkable()) walkable.push_back(&node);
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, walkable.size() - 1);
+    for (int query = 0; query < 60; ++query) {
+      Node* start = walkable[pick(random)];
+      Node* target = walkable[pick(random)];
+      SCOPED_TRACE("grid " + std::to_string(g) + ": " + start->ToString() + " -> " +
+                   target->ToString());
+      const auto expected = AStar::FindPath(start, target, grid, false);
+      ASSERT_EQ(Describe(textbook.FindPath(start, target, grid)), Describe(expected));
+      paths += expected && !expected->empty() ? 1 : 0;
+    }
+  }
+  EXPECT_GT(paths, 300);
 }
 
 }  // namespace
