@@ -31,19 +31,19 @@ struct Spur {
 
 RandomDungenon::RandomDungenon() : DungenonMap(CellEvents::Never) {}
 
-void RandomDungenon::RandomRooms(int min, int max) { _NumRoomTries = RandomX::Next(min, max); }
+void RandomDungenon::RandomRooms(int min, int max) { numRoomTries_ = RandomX::Next(min, max); }
 
-int RandomDungenon::NumRoomTries() const { return _NumRoomTries; }
+int RandomDungenon::NumRoomTries() const { return numRoomTries_; }
 
-void RandomDungenon::SetNumRoomTries(int count) { _NumRoomTries = count; }
+void RandomDungenon::SetNumRoomTries(int count) { numRoomTries_ = count; }
 
-int RandomDungenon::WindingPercent() const { return _WindingPercent; }
+int RandomDungenon::WindingPercent() const { return windingPercent_; }
 
-void RandomDungenon::SetWindingPercent(int percent) { _WindingPercent = percent; }
+void RandomDungenon::SetWindingPercent(int percent) { windingPercent_ = percent; }
 
-int RandomDungenon::ExtraConnectorChance() const { return _ExtraConnectorChance; }
+int RandomDungenon::ExtraConnectorChance() const { return extraConnectorChance_; }
 
-void RandomDungenon::SetExtraConnectorChance(int percent) { _ExtraConnectorChance = percent; }
+void RandomDungenon::SetExtraConnectorChance(int percent) { extraConnectorChance_ = percent; }
 
 void RandomDungenon::Generate(int width, int height) {
   // A map may be 0 wide or high (it then has no cells), not less.
@@ -56,15 +56,15 @@ void RandomDungenon::Generate(int width, int height) {
   // Rooms are drawn before anything is written, so a refusal loses nothing.
   const std::vector<RectInt> newRooms = PlaceRooms(width, height);
   Resize(width, height);
-  _DungenonBounds = RectInt(0, 0, width, height);
-  Fill(_DungenonBounds, TileType::Wall);
+  dungenonBounds_ = RectInt(0, 0, width, height);
+  Fill(dungenonBounds_, TileType::Wall);
   if (width > 0 && height > 0) {
-    _DungenonRegions.SetSize(width, height, -1);
-    _DungenonRegions.Clear();
+    dungenonRegions_.SetSize(width, height, -1);
+    dungenonRegions_.Clear();
   } else {
-    _DungenonRegions = Grid<int>();
+    dungenonRegions_ = Grid<int>();
   }
-  _CurrentRegion = -1;
+  currentRegion_ = -1;
   for (const RectInt& room : newRooms) {
     CarveRoom(room);
   }
@@ -72,39 +72,39 @@ void RandomDungenon::Generate(int width, int height) {
   GrowInEmptySpace();
   ConnectRegions();
   EmitDungenonDataChanged();
-  RemoveDeadEnds(MutableData(), _DungenonRegions);
+  RemoveDeadEnds(MutableData(), dungenonRegions_);
   FillRooms();
   GenerateBoxSlots();
 }
 
-const Grid<int>& RandomDungenon::DungenonRegions() const { return _DungenonRegions; }
+const Grid<int>& RandomDungenon::DungenonRegions() const { return dungenonRegions_; }
 
-const RectInt& RandomDungenon::DungenonBounds() const { return _DungenonBounds; }
+const RectInt& RandomDungenon::DungenonBounds() const { return dungenonBounds_; }
 
-const std::vector<RectInt>& RandomDungenon::Rooms() const { return _Rooms; }
+const std::vector<RectInt>& RandomDungenon::Rooms() const { return rooms_; }
 
 const std::vector<Vector2Int>& RandomDungenon::BoxSlotsWaitingFor() const {
-  return _BoxSlotsWaitFor.Items();
+  return boxSlotsWaitFor_.Items();
 }
 
 const std::vector<Vector2Int>& RandomDungenon::MonsterMustFillSlots() const {
-  return _MonsterMustFillSlots.Items();
+  return monsterMustFillSlots_.Items();
 }
 
 bool RandomDungenon::IsWaitForBox(int x, int y) const {
-  return _BoxSlotsWaitFor.Contains(Vector2Int(x, y));
+  return boxSlotsWaitFor_.Contains(Vector2Int(x, y));
 }
 
 bool RandomDungenon::ByPass(int, int) const { return false; }
 
 void RandomDungenon::Carve(const Vector2Int& cell) {
   SetTile(cell, TileType::Floor);
-  _DungenonRegions.SetItem(cell.x, cell.y, _CurrentRegion);
+  dungenonRegions_.SetItem(cell.x, cell.y, currentRegion_);
 }
 
 std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
   static constexpr std::array<int, 2> kExtraLength = {0, 2};
-  const int wanted = _NumRoomTries - static_cast<int>(_Rooms.size());
+  const int wanted = numRoomTries_ - static_cast<int>(rooms_.size());
   if (wanted > 0 && (width < kMinRoomMapWidth || height < kMinRoomMapHeight)) {
     throw std::invalid_argument("Map " + SizeText(width, height) +
                                 " is too small for a room: rooms need at least " +
@@ -115,8 +115,8 @@ std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
   while (static_cast<int>(placed.size()) < wanted) {
     if (triesSinceLastRoom == kMaxRoomPlacementTries) {
       throw std::runtime_error("Cannot place room " +
-                               std::to_string(_Rooms.size() + placed.size() + 1) + " of " +
-                               std::to_string(_NumRoomTries) + " on a " + SizeText(width, height) +
+                               std::to_string(rooms_.size() + placed.size() + 1) + " of " +
+                               std::to_string(numRoomTries_) + " on a " + SizeText(width, height) +
                                " map after " + std::to_string(kMaxRoomPlacementTries) + " tries");
     }
     ++triesSinceLastRoom;
@@ -131,7 +131,7 @@ std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
     }
     const RectInt room(x, y, roomWidth, roomHeight);
     const auto intersects = [&room](const RectInt& other) { return room.IntersectsWith(other); };
-    if (std::any_of(_Rooms.begin(), _Rooms.end(), intersects) ||
+    if (std::any_of(rooms_.begin(), rooms_.end(), intersects) ||
         std::any_of(placed.begin(), placed.end(), intersects)) {
       continue;
     }
@@ -142,8 +142,8 @@ std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
 }
 
 void RandomDungenon::CarveRoom(const RectInt& room) {
-  _Rooms.push_back(room);
-  ++_CurrentRegion;
+  rooms_.push_back(room);
+  ++currentRegion_;
   for (int column = room.X; column < room.Right(); ++column) {
     for (int row = room.Y; row < room.Bottom(); ++row) {
       Carve(Vector2Int(column, row));
@@ -162,7 +162,7 @@ void RandomDungenon::GrowInEmptySpace() {
 }
 
 void RandomDungenon::GrowMaze(const Vector2Int& start) {
-  ++_CurrentRegion;
+  ++currentRegion_;
   Carve(start);
   std::vector<Vector2Int> cells = {start};
   std::optional<Vector2Int> lastDirection;
@@ -171,7 +171,7 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
     const Vector2Int cell = cells.back();
     carvable.clear();
     for (const Vector2Int& direction : Direction::CARDINAL) {
-      if (_DungenonBounds.Contains(cell + direction * 3) &&
+      if (dungenonBounds_.Contains(cell + direction * 3) &&
           Item(cell + direction * 2) == TileType::Wall) {
         carvable.push_back(direction);
       }
@@ -183,7 +183,7 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
     }
     const bool lastIsCarvable = lastDirection && std::find(carvable.begin(), carvable.end(),
                                                            *lastDirection) != carvable.end();
-    const Vector2Int direction = lastIsCarvable && RandomX::Next(0, 100) > _WindingPercent
+    const Vector2Int direction = lastIsCarvable && RandomX::Next(0, 100) > windingPercent_
                                      ? *lastDirection
                                      : RandomX::Next(carvable);
     Carve(cell + direction);
@@ -194,13 +194,13 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
 }
 
 void RandomDungenon::ConnectRegions() {
-  RegionConnection(MutableData(), _DungenonRegions, _CurrentRegion + 1, _Rooms,
-                   _ExtraConnectorChance)
+  RegionConnection(MutableData(), dungenonRegions_, currentRegion_ + 1, rooms_,
+                   extraConnectorChance_)
       .Connect();
 }
 
 bool RandomDungenon::IsAllRoomsOpened() const {
-  return RegionConnection::IsAllRoomsOpened(DungenonData(), _Rooms);
+  return RegionConnection::IsAllRoomsOpened(DungenonData(), rooms_);
 }
 
 void RandomDungenon::RemoveDeadEnds(Grid<TileType>& tiles, Grid<int>& regions) {
@@ -301,7 +301,7 @@ bool RandomDungenon::SettleDeadEnd(Grid<TileType>& tiles, Grid<int>& regions, Gr
 
 void RandomDungenon::FillRooms() {
   std::vector<Spur> candidates;
-  for (const RectInt& room : _Rooms) {
+  for (const RectInt& room : rooms_) {
     candidates.clear();
     for (int j = room.X + 1; j <= room.Right() - 2; ++j) {
       if (Item(j, room.Y - 1) == TileType::Wall) {
@@ -333,7 +333,7 @@ void RandomDungenon::FillRooms() {
 }
 
 void RandomDungenon::GenerateBoxSlots() {
-  _BoxSlotsWaitFor.Clear();
+  boxSlotsWaitFor_.Clear();
   std::vector<Vector2Int> directions;
   const auto isSlot = [&directions](const Grid<TileType>& tiles, const Vector2Int& cell,
                                     int openSides) {
@@ -363,13 +363,13 @@ void RandomDungenon::GenerateBoxSlots() {
            tile(cell + directions[1] + directions[2]) == TileType::Wall;
   };
   for (const BoxSlot& slot : FindBoxSlots(isSlot)) {
-    _BoxSlotsWaitFor.Add(slot.cell);
+    boxSlotsWaitFor_.Add(slot.cell);
   }
 }
 
 void RandomDungenon::RandomBoxs(unsigned cnt) {
-  _MonsterMustFillSlots.Clear();
-  std::vector<Vector2Int> slots = _BoxSlotsWaitFor.Items();
+  monsterMustFillSlots_.Clear();
+  std::vector<Vector2Int> slots = boxSlotsWaitFor_.Items();
   const std::size_t boxes = std::min<std::size_t>(cnt, slots.size());
   for (std::size_t placed = 0; placed < boxes; ++placed) {
     const int index = RandomX::Next(0, static_cast<int>(slots.size()));
@@ -377,10 +377,10 @@ void RandomDungenon::RandomBoxs(unsigned cnt) {
     SetTile(cell, TileType::Item);
     for (const Vector2Int& d : Direction::CARDINAL) {
       if (IsOpenTile(Item(cell + d))) {
-        _MonsterMustFillSlots.Add(cell + d);
+        monsterMustFillSlots_.Add(cell + d);
       }
     }
-    _BoxSlotsWaitFor.Remove(cell);
+    boxSlotsWaitFor_.Remove(cell);
     slots.erase(slots.begin() + index);
   }
 }
