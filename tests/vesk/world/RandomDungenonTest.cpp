@@ -68,6 +68,7 @@ const std::vector<Config> kConfigs = {
 };
 
 TEST(RandomDungenonTest, GeneratedMapsKeepTheirInvariants) {
+  int walledUpChecked = 0;
   for (const Config& config : kConfigs) {
     for (int seed = 0; seed < 40; ++seed) {
       SCOPED_TRACE(std::string(config.name) + " seed " + std::to_string(seed));
@@ -111,11 +112,13 @@ TEST(RandomDungenonTest, GeneratedMapsKeepTheirInvariants) {
               before.tiles.GetItem(x, y) != TileType::Wall && tiles.GetItem(x, y) == TileType::Wall;
           if (walledUp && !InRoom(rooms, x, y)) {
             EXPECT_EQ(dungeon.DungenonRegions().GetItem(x, y), -1) << x << "," << y;
+            ++walledUpChecked;
           }
         }
       }
 
       const std::vector<Vector2Int>& slots = dungeon.BoxSlotsWaitingFor();
+      EXPECT_FALSE(slots.empty());
       for (const Vector2Int& slot : slots) {
         EXPECT_TRUE(dungeon.IsWaitForBox(slot.x, slot.y));
         EXPECT_GE(slot.x, 1);
@@ -126,6 +129,7 @@ TEST(RandomDungenonTest, GeneratedMapsKeepTheirInvariants) {
       vesktest::ExpectNoSlotsTouch(slots);
     }
   }
+  EXPECT_GT(walledUpChecked, 0);  // dead ends were removed and looked at
 }
 
 TEST(RandomDungenonTest, SameSeedGivesTheSameMap) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ void LayOut(RoomLayoutGenerator& generator, std::vector<Rect> rooms) {
 }
 
 TEST(RoomLayoutGeneratorTest, GeneratedLayoutsKeepTheirInvariants) {
+  std::set<float> widths;
+  std::set<float> heights;
+  std::size_t secondaryRooms = 0;
   for (int seed = 0; seed < 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     engine::Random::InitState(seed);
@@ -56,7 +60,10 @@ TEST(RoomLayoutGeneratorTest, GeneratedLayoutsKeepTheirInvariants) {
       EXPECT_LT(room.width, 30);
       EXPECT_GE(room.height, 9);
       EXPECT_LT(room.height, 30);
+      widths.insert(room.width);
+      heights.insert(room.height);
     }
+    secondaryRooms += generator.secondaryRoom().size();
     for (const Rect& room : rooms) {
       const bool main = room.width > 21 && room.height > 21;
       const bool listed = std::find(generator.mainRooms().begin(), generator.mainRooms().end(),
@@ -70,6 +77,12 @@ TEST(RoomLayoutGeneratorTest, GeneratedLayoutsKeepTheirInvariants) {
                               [&room](const Rect& hall) { return SharesArea(room, hall); }));
     }
   }
+  // Both ends of the side ranges are drawn, and halls did cross small rooms.
+  EXPECT_EQ(*widths.begin(), 9);
+  EXPECT_EQ(*widths.rbegin(), 29);
+  EXPECT_EQ(*heights.begin(), 9);
+  EXPECT_EQ(*heights.rbegin(), 29);
+  EXPECT_GT(secondaryRooms, 0u);
 }
 
 TEST(RoomLayoutGeneratorTest, HallsFollowTheRoomsRelativePositions) {
@@ -109,9 +122,11 @@ TEST(RoomLayoutGeneratorTest, VerticalHallRightEdgeIsOffsetInsideTheNearerEdge) 
 TEST(RoomLayoutGeneratorTest, DiagonalRoomsGetAnLShapedHall) {
   const Rect a = {0, 0, 25, 25};
   const Rect b = {40, 40, 25, 25};
+  std::set<bool> shapes;
   for (int seed = 0; seed < 6; ++seed) {
     engine::Random::InitState(seed);
     const bool horizontalFirst = engine::Random::Range(0.0f, 1.0f) > 0.5f;
+    shapes.insert(horizontalFirst);
     engine::Random::InitState(seed);
     RoomLayoutGenerator generator;
     LayOut(generator, {a, b});
@@ -121,6 +136,7 @@ TEST(RoomLayoutGeneratorTest, DiagonalRoomsGetAnLShapedHall) {
                                            : std::vector<Rect>{{12, 52, 43, 3}, {12, 12, 3, 40}};
     EXPECT_EQ(generator.halls(), expected) << "seed " << seed;
   }
+  EXPECT_EQ(shapes.size(), 2u);  // both shapes were drawn
 }
 
 TEST(RoomLayoutGeneratorTest, OnlyRelativeNeighboursAreLinked) {
