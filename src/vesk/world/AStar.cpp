@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "vesk/world/AStarLandRules.h"
+#include "vesk/world/AStarLandSearch.h"
 #include "vesk/world/AStarOpenSet.h"
 
 namespace vesk {
@@ -81,15 +81,14 @@ std::optional<std::vector<Node*>> AStar::FindPath(Node* start, Node* target, ASt
 
 std::optional<std::vector<Node*>> AStar::Search(Node& start, Node& target, AStarGrid& grid,
                                                 bool isCanMoveLastPoint) {
-  if (AStarLandRules::Apply(grid, isCanMoveLastPoint)) {
-    return SearchWith(start, target, grid, AStarLandRules(target));
+  if (AStarLandSearch::Applies(start, grid, isCanMoveLastPoint)) {
+    return AStarLandSearch::Run(start, target, grid);
   }
   return SearchWith(start, target, grid, AStarRules(grid, isCanMoveLastPoint, target));
 }
 
-template <typename Rules>
 std::optional<std::vector<Node*>> AStar::SearchWith(Node& start, Node& target, AStarGrid& grid,
-                                                    const Rules& rules) {
+                                                    const AStarRules& rules) {
   Node* const nodes = grid.GetNodes().data();
   const int sizeX = grid.sizeX();
   const int sizeY = grid.sizeY();

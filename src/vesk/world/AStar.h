@@ -28,10 +28,10 @@ class AStar {
   static bool PassesPolygonTest(const std::vector<std::string>& route, const AStarGrid& grid);
   static std::optional<std::vector<Node*>> Search(Node& start, Node& target, AStarGrid& grid,
                                                   bool isCanMoveLastPoint);
-  // The search itself, with the rules that apply to the grid and the query.
-  template <typename Rules>
+  // The search under every rule: sea, boat, fixed step costs, blocked cells
+  // that may be crossed, and costs that wrap.
   static std::optional<std::vector<Node*>> SearchWith(Node& start, Node& target, AStarGrid& grid,
-                                                      const Rules& rules);
+                                                      const AStarRules& rules);
   // Follows the parents from `target` back to `start`, which is left out.
   static std::vector<Node*> PathTo(const Node& start, Node& target);
 };

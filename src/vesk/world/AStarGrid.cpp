@@ -1,7 +1,5 @@
 #include "vesk/world/AStarGrid.h"
 
-#include <stdexcept>
-
 namespace vesk {
 namespace {
 
@@ -20,11 +18,7 @@ bool IsDirection(int dir) { return dir >= 1 && dir <= static_cast<int>(kScanOffs
 
 AStarGrid::AStarGrid(const Grid<TileType>& tiles)
     : sizeX_(tiles.SizeX()), sizeY_(tiles.SizeY()), flipY_(-1) {
-  if (sizeX_ < 1 || sizeY_ < 1) {
-    throw std::logic_error("Size has not been set");
-  }
   std::vector<MetaType> terrain;
-  terrain.reserve(static_cast<std::size_t>(sizeX_) * static_cast<std::size_t>(sizeY_));
   for (int y = 0; y < sizeY_; ++y) {
     for (int x = 0; x < sizeX_; ++x) {
       const TileType tile = tiles.GetItem(x, y);
@@ -41,16 +35,14 @@ AStarGrid::AStarGrid(int sizeX, int sizeY, std::span<const MetaType> terrain)
 AStarGrid::AStarGrid(int sizeX, int sizeY, std::span<const MetaType> terrain,
                      std::shared_ptr<const TiledPolygons> polygons)
     : sizeX_(sizeX), sizeY_(sizeY), flipY_(1), polygons_(std::move(polygons)) {
-  if (sizeX < 1) {
-    throw std::invalid_argument("Size x is less than 1");
-  }
-  if (sizeY < 1) {
-    throw std::invalid_argument("Size y is less than 1");
-  }
   BuildNodes(terrain);
 }
 
+// A size below 1 on either side (an unsized tile grid has -1) gives no nodes.
 void AStarGrid::BuildNodes(std::span<const MetaType> terrain) {
+  if (sizeX_ < 1 || sizeY_ < 1) {
+    return;
+  }
   nodes_.reserve(static_cast<std::size_t>(sizeX_) * static_cast<std::size_t>(sizeY_));
   for (int y = 0; y < sizeY_; ++y) {
     for (int x = 0; x < sizeX_; ++x) {
@@ -157,30 +149,37 @@ Node* AStarGrid::GetUnwalkableNodeByDir(int x, int y, int dir) {
   return passable(horizontal) ? horizontal : nullptr;
 }
 
-void AStarGrid::RequireInGrid(int x, int y, const char* what) const {
-  if (!InGrid(x, y)) {
-    throw std::out_of_range(std::string(what) + " cell (" + std::to_string(x) + ", " +
-                            std::to_string(y) + ") is outside the " + std::to_string(sizeX_) +
-                            " x " + std::to_string(sizeY_) + " grid");
-  }
-}
-
 void AStarGrid::AddExcept(int x, int y) {
-  RequireInGrid(x, y, "Excluded");
+  if (!InGrid(x, y)) {
+    exceptOutside_.insert(Vector2Int(x, y));
+    return;
+  }
   if (exceptList_.empty()) {
     exceptList_.assign(nodes_.size(), 0);
   }
   exceptList_[CellIndex(x, y)] = 1;
 }
 
+bool AStarGrid::IsExcept(int x, int y) const {
+  if (!InGrid(x, y)) {
+    return exceptOutside_.contains(Vector2Int(x, y));
+  }
+  return !exceptList_.empty() && exceptList_[CellIndex(x, y)];
+}
+
 void AStarGrid::RemoveExcept(int x, int y) {
-  if (IsExcept(x, y)) {
+  if (!InGrid(x, y)) {
+    exceptOutside_.erase(Vector2Int(x, y));
+  } else if (!exceptList_.empty()) {
     exceptList_[CellIndex(x, y)] = 0;
   }
 }
 
 void AStarGrid::AddEstimate(int x, int y, int v) {
-  RequireInGrid(x, y, "Estimate");
+  if (!InGrid(x, y)) {
+    estimatesOutside_.emplace(Vector2Int(x, y), v);
+    return;
+  }
   if (estimates_.empty()) {
     estimates_.resize(nodes_.size());
   }
@@ -191,10 +190,17 @@ void AStarGrid::AddEstimate(int x, int y, int v) {
 }
 
 bool AStarGrid::IsEstimated(int x, int y) const {
-  return !estimates_.empty() && InGrid(x, y) && estimates_[CellIndex(x, y)].has_value();
+  if (!InGrid(x, y)) {
+    return estimatesOutside_.contains(Vector2Int(x, y));
+  }
+  return !estimates_.empty() && estimates_[CellIndex(x, y)].has_value();
 }
 
 int AStarGrid::GetEstimateValue(int x, int y) const {
+  if (!InGrid(x, y)) {
+    const auto found = estimatesOutside_.find(Vector2Int(x, y));
+    return found == estimatesOutside_.end() ? 0 : found->second;
+  }
   return IsEstimated(x, y) ? *estimates_[CellIndex(x, y)] : 0;
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "vesk/world/AStarScratch.h"
@@ -15,6 +17,7 @@
 #include "vesk/world/Node.h"
 #include "vesk/world/TileType.h"
 #include "vesk/world/TiledPolygons.h"
+#include "vesk/world/Vector2Int.h"
 
 namespace vesk {
 
@@ -57,11 +60,9 @@ class AStarGrid {
   Node* GetNearbyWalkableNodeByDir(int x, int y, int dir);
   Node* GetUnwalkableNodeByDir(int x, int y, int dir);
 
-  // Adding outside the grid is refused; queries there answer "none".
+  // Cells outside the grid are recorded too, though no search reaches them.
   void AddExcept(int x, int y);
-  bool IsExcept(int x, int y) const {
-    return !exceptList_.empty() && InGrid(x, y) && exceptList_[CellIndex(x, y)];
-  }
+  bool IsExcept(int x, int y) const;
   void RemoveExcept(int x, int y);
   // The first value recorded for a cell stays.
   void AddEstimate(int x, int y, int v);
@@ -100,7 +101,6 @@ class AStarGrid {
     return static_cast<std::size_t>(x) +
            static_cast<std::size_t>(y) * static_cast<std::size_t>(sizeX_);
   }
-  void RequireInGrid(int x, int y, const char* what) const;
   void AddWalkable(std::vector<Node*>& found, int x, int y);
   // Fills `out` like GetConnections and returns how many it holds.
   int Connections(const Node& node, std::array<Node*, 4>& out) {
@@ -128,6 +128,8 @@ class AStarGrid {
   std::shared_ptr<const TiledPolygons> polygons_;
   std::vector<std::uint8_t> exceptList_;       // one flag per cell once used
   std::vector<std::optional<int>> estimates_;  // one slot per cell once used
+  std::unordered_set<Vector2Int> exceptOutside_;
+  std::unordered_map<Vector2Int, int> estimatesOutside_;
   AStarScratch scratch_;
 };
 

@@ -3,14 +3,15 @@
 #include <cstddef>
 #include <vector>
 
+#include "vesk/world/AStarKey.h"
+
 namespace vesk {
 
-// A 4-ary min-heap of 128-bit keys, so that ordering two entries is one
-// unsigned compare, whatever the key packs. Kept by a grid between searches:
-// once it has grown, a search allocates nothing.
+// A 4-ary min-heap of open-set keys. Kept by a grid between searches: once
+// it has grown, a search allocates nothing.
 class AStarHeap {
  public:
-  using Key = unsigned __int128;
+  using Key = AStarKey;
 
   void Clear() { size_ = 0; }
   bool Empty() const { return size_ == 0; }

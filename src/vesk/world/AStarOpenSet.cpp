@@ -4,8 +4,10 @@ namespace vesk {
 
 AStarOpenSet::AStarOpenSet(AStarScratch& scratch, std::size_t nodeCount, int hCostLimit)
     : queue_(scratch.Queue()) {
-  scratch.Begin(nodeCount, hCostLimit);
-  marks_ = scratch.CellMarks();
+  scratch.Begin(nodeCount);
+  queue_.Begin(hCostLimit);
+  states_ = scratch.CellStates();
+  orders_ = scratch.CellOrders();
   openState_ = scratch.OpenState();
 }
 

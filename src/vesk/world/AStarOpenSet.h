@@ -26,19 +26,18 @@ class AStarOpenSet {
   AStarOpenSet& operator=(const AStarOpenSet&) = delete;
 
   // Inline: asked for every neighbour.
-  bool IsOpen(std::size_t index) const { return marks_[index].state == openState_; }
-  bool IsClosed(std::size_t index) const { return marks_[index].state == openState_ + 1; }
+  bool IsOpen(std::size_t index) const { return states_[index] == openState_; }
+  bool IsClosed(std::size_t index) const { return states_[index] == openState_ + 1; }
   // Marks the node open, or re-queues it with its new costs if it already is.
   void Offer(std::size_t index, int fCost, int hCost) {
-    AStarScratch::Marks& marks = marks_[index];
-    if (marks.state != openState_) {
-      marks.state = openState_;
-      marks.order = nextOrder_++;
+    if (states_[index] != openState_) {
+      states_[index] = openState_;
+      orders_[index] = nextOrder_++;
     }
     if (waitingCount_ == waiting_.size()) {
       QueueWaiting();  // more offers than one expansion makes
     }
-    waiting_[waitingCount_++] = AStarQueue::MakeKey(fCost, hCost, marks.order, index);
+    waiting_[waitingCount_++] = AStarQueue::MakeKey(fCost, hCost, orders_[index], index);
   }
   // The best open node, which becomes closed; kNone when none is left.
   std::size_t PopBest(const Node* nodes);
@@ -55,9 +54,10 @@ class AStarOpenSet {
   }
   void QueueWaiting();
   std::size_t PopFromQueue(const Node* nodes);
-  void Close(std::size_t index) { marks_[index].state = openState_ + 1; }
+  void Close(std::size_t index) { states_[index] = openState_ + 1; }
 
-  AStarScratch::Marks* marks_ = nullptr;
+  std::uint32_t* states_ = nullptr;
+  std::uint32_t* orders_ = nullptr;
   std::uint32_t openState_ = 0;
   std::uint32_t nextOrder_ = 0;
   AStarQueue& queue_;

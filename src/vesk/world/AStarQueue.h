@@ -27,15 +27,12 @@ class AStarQueue {
   using Key = AStarHeap::Key;
 
   static Key MakeKey(int fCost, int hCost, std::uint32_t order, std::size_t index) {
-    return static_cast<Key>(Costs(fCost, hCost)) << 64 | static_cast<Key>(order) << 32 |
-           static_cast<std::uint32_t>(index);
+    return Key(fCost, hCost, order, index);
   }
   // The costs part of a key, comparable to CostsOf.
-  static std::uint64_t Costs(int fCost, int hCost) {
-    return static_cast<std::uint64_t>(Biased(fCost)) << 32 | Biased(hCost);
-  }
-  static std::uint64_t CostsOf(Key key) { return static_cast<std::uint64_t>(key >> 64); }
-  static std::size_t IndexOf(Key key) { return static_cast<std::uint32_t>(key); }
+  static std::uint64_t Costs(int fCost, int hCost) { return Key::Costs(fCost, hCost); }
+  static std::uint64_t CostsOf(const Key& key) { return key.CostsPart(); }
+  static std::size_t IndexOf(const Key& key) { return key.Index(); }
 
   // Bucket lists take memory per hCost: beyond this the heap takes over.
   static constexpr int kMaxHCostLimit = 4095;
@@ -72,9 +69,6 @@ class AStarQueue {
     int lowestHCost = 0;  // no list of the level below it holds entries
   };
 
-  // Flipping the sign bit maps signed order onto unsigned order.
-  static std::uint32_t Biased(int value) { return static_cast<std::uint32_t>(value) ^ 0x80000000u; }
-  static int Unbiased(std::uint32_t value) { return static_cast<int>(value ^ 0x80000000u); }
   static std::size_t SlotOf(int fCost) { return static_cast<std::uint32_t>(fCost) % kLevels; }
   bool PushBucketed(int fCost, int hCost, std::uint32_t order, std::uint32_t index);
   bool Link(List& list, std::uint32_t entry);
@@ -101,9 +95,8 @@ class AStarQueue {
 
 // Inline: a search pushes and pops for nearly every node it looks at.
 inline void AStarQueue::Push(Key key) {
-  if (!PushBucketed(Unbiased(static_cast<std::uint32_t>(key >> 96)),
-                    Unbiased(static_cast<std::uint32_t>(key >> 64)),
-                    static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key))) {
+  if (!PushBucketed(key.FCost(), key.HCost(), key.Order(),
+                    static_cast<std::uint32_t>(key.Index()))) {
     heap_.Push(key);
   }
 }

@@ -4,17 +4,17 @@
 
 namespace vesk {
 
-void AStarScratch::Begin(std::size_t nodeCount, int hCostLimit) {
-  if (marks_.size() != nodeCount) {
-    marks_.assign(nodeCount, Marks{});
+void AStarScratch::Begin(std::size_t nodeCount) {
+  if (states_.size() != nodeCount) {
+    states_.assign(nodeCount, 0);
+    orders_.assign(nodeCount, 0);
     stamp_ = 0;
   }
   ++stamp_;
   if (stamp_ == 0x80000000u) {  // 2 * stamp would wrap: old marks could look current
-    std::fill(marks_.begin(), marks_.end(), Marks{});
+    std::fill(states_.begin(), states_.end(), 0);
     stamp_ = 1;
   }
-  queue_.Begin(hCostLimit);
 }
 
 }  // namespace vesk

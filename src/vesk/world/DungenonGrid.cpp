@@ -11,47 +11,47 @@
 namespace vesk {
 
 void DungenonGrid::SetSquare(bool square) {
-  _IsSquare = square;
-  if (square && !_MonsterSlotsWaitFor) {
-    _MonsterSlotsWaitFor.emplace(4);
+  isSquare_ = square;
+  if (square && !monsterSlotsWaitFor_) {
+    monsterSlotsWaitFor_.emplace(4);
   }
 }
 
-bool DungenonGrid::IsSquare() const { return _IsSquare; }
+bool DungenonGrid::IsSquare() const { return isSquare_; }
 
 void DungenonGrid::UpdateBoxSlotsWaitingFor(std::span<const HPVectorContainer> collect) {
   std::vector<HPVectorContainer> boxes;
   for (const HPVectorContainer& container : collect) {
     boxes.push_back(HPVectorContainer::SharingListsOf(container));
   }
-  _BoxSlotsWaitFor = std::move(boxes);
-  _MonsterSlotsWaitFor.emplace(collect.size());
+  boxSlotsWaitFor_ = std::move(boxes);
+  monsterSlotsWaitFor_.emplace(collect.size());
 }
 
 void DungenonGrid::UpdateBoxSlotsWaitingFor() {
-  if (!_IsSquare) {
+  if (!isSquare_) {
     return;
   }
   HPVectorContainer lattice;
-  const int y0 = RandomX::Next(1, m_sizeY - 1);
+  const int y0 = RandomX::Next(1, sizeY_ - 1);
   std::vector<int> rows;
   for (int y = y0; y >= 1; y -= 2) rows.push_back(y);
-  for (int y = y0 + 2; y <= m_sizeY - 2; y += 2) rows.push_back(y);
+  for (int y = y0 + 2; y <= sizeY_ - 2; y += 2) rows.push_back(y);
   for (int y : rows) {
-    const int x0 = RandomX::Next(1, m_sizeX - 1);
+    const int x0 = RandomX::Next(1, sizeX_ - 1);
     for (int x = x0; x >= 1; x -= 2) lattice.Add(Vector2Int(x, y));
-    for (int x = x0 + 2; x <= m_sizeX - 2; x += 2) lattice.Add(Vector2Int(x, y));
+    for (int x = x0 + 2; x <= sizeX_ - 2; x += 2) lattice.Add(Vector2Int(x, y));
   }
-  _BoxSlotsWaitFor.emplace();
-  _BoxSlotsWaitFor->push_back(std::move(lattice));
+  boxSlotsWaitFor_.emplace();
+  boxSlotsWaitFor_->push_back(std::move(lattice));
 }
 
 void DungenonGrid::UpdateEmptySlots() {
-  _EmptySlots.Clear();
-  for (int x = 1; x <= m_sizeX - 2; ++x) {
-    for (int y = 0; y <= m_sizeY - 2; ++y) {
+  emptySlots_.Clear();
+  for (int x = 1; x <= sizeX_ - 2; ++x) {
+    for (int y = 0; y <= sizeY_ - 2; ++y) {
       if (IsOpenTile(GetItem(x, y))) {
-        _EmptySlots.Add(Vector2Int(x, y));
+        emptySlots_.Add(Vector2Int(x, y));
       }
     }
   }
@@ -65,14 +65,14 @@ void DungenonGrid::SetItem(int x, int y, const TileType& value) {
   const TileType old = GetItem(x, y);
   Grid<TileType>::SetItem(x, y, value);
   if (IsOpenTile(old)) {
-    RemoveFrom(_MonsterSlotsWaitFor, cell);
-    RemoveFrom(_BoxSlotsWaitFor, cell);
-    _EmptySlots.Remove(cell);
+    RemoveFrom(monsterSlotsWaitFor_, cell);
+    RemoveFrom(boxSlotsWaitFor_, cell);
+    emptySlots_.Remove(cell);
   } else if (old == TileType::Wall) {
-    RemoveFrom(_BoxSlotsWaitFor, cell);
+    RemoveFrom(boxSlotsWaitFor_, cell);
   }
   if (value == TileType::StairsDown) {
-    RemoveFrom(_BoxSlotsWaitFor, cell);
+    RemoveFrom(boxSlotsWaitFor_, cell);
   }
 }
 
@@ -93,34 +93,33 @@ void DungenonGrid::RemoveFrom(std::optional<std::vector<HPVectorContainer>>& con
 
 void DungenonGrid::AddMonsterSlots(int lv, const Vector2Int& cell) {
   // The rooms-and-maze routine sets no monster containers: nothing to fill.
-  if (lv == kLastLevel || _IsSquare || !_MonsterSlotsWaitFor ||
-      lv >= static_cast<int>(_MonsterSlotsWaitFor->size())) {
+  if (lv == kLastLevel || isSquare_ || !monsterSlotsWaitFor_ ||
+      lv >= static_cast<int>(monsterSlotsWaitFor_->size())) {
     return;
   }
-  HPVectorContainer& monsters = (*_MonsterSlotsWaitFor)[static_cast<std::size_t>(lv)];
+  HPVectorContainer& monsters = (*monsterSlotsWaitFor_)[static_cast<std::size_t>(lv)];
   for (const Vector2Int& d : Direction::CARDINAL) {
     const Vector2Int next = cell + d;
     if (IsOpenTile(GetItem(next.x, next.y))) {
       monsters.Add(next);
-      _EmptySlots.Remove(next);
+      emptySlots_.Remove(next);
     }
   }
 }
 
 Vector2Int DungenonGrid::TakeBoxSlot(HPVectorContainer& container) {
-  return _IsSquare ? *container.First(true) : *container.RandomOneValue(true);
+  return isSquare_ ? *container.First(true) : *container.RandomOneValue(true);
 }
 
 std::optional<std::vector<Vector2Int>> DungenonGrid::RandomBoxSlots(int n, int lv) {
-  if (n < 0) {
-    throw std::invalid_argument("Box count is negative: " + std::to_string(n));
-  }
-  if (lv < 0 || lv > kLastLevel) {
+  // A box handed out outside square mode opens monster slots of level lv,
+  // so a level without its container is refused before anything is taken.
+  if (n > 0 && !isSquare_ && (lv < 0 || lv > kLastLevel)) {
     throw std::out_of_range("Level index " + std::to_string(lv) + " is outside 0 to 3");
   }
   std::vector<Vector2Int> handed;
-  if (_BoxSlotsWaitFor) {
-    for (HPVectorContainer& container : *_BoxSlotsWaitFor) {
+  if (boxSlotsWaitFor_) {
+    for (HPVectorContainer& container : *boxSlotsWaitFor_) {
       const int count = std::min(n, container.Count());
       if (count == 0) {
         continue;
@@ -132,13 +131,13 @@ std::optional<std::vector<Vector2Int>> DungenonGrid::RandomBoxSlots(int n, int l
       return handed;
     }
   }
-  if (lv == kLastLevel || _IsSquare) {
-    const int count = std::min(n, _EmptySlots.Count());
+  if (lv == kLastLevel || isSquare_) {
+    const int count = std::min(n, emptySlots_.Count());
     if (count == 0) {
       return std::nullopt;
     }
     for (int i = 0; i < count; ++i) {
-      handed.push_back(*_EmptySlots.RandomOneValue(true));
+      handed.push_back(*emptySlots_.RandomOneValue(true));
       AddMonsterSlots(lv, handed.back());
     }
     return handed;
@@ -155,25 +154,25 @@ std::optional<std::vector<Vector2Int>> DungenonGrid::RandomBoxSlots(int n, int l
 }
 
 std::optional<Vector2Int> DungenonGrid::RandomMonsterSlot() {
-  if (_MonsterSlotsWaitFor) {
-    for (HPVectorContainer& container : *_MonsterSlotsWaitFor) {
+  if (monsterSlotsWaitFor_) {
+    for (HPVectorContainer& container : *monsterSlotsWaitFor_) {
       if (container.Count() > 0) {
         return container.RandomOneValue(true);
       }
     }
   }
-  return _EmptySlots.RandomOneValue(true);
+  return emptySlots_.RandomOneValue(true);
 }
 
 std::optional<Vector2Int> DungenonGrid::RandomTeleportSlot() {
   if (const std::optional<Vector2Int> passable = RandomPassableSlot()) {
     return passable;
   }
-  if (_BoxSlotsWaitFor) {
-    for (HPVectorContainer& container : *_BoxSlotsWaitFor) {
+  if (boxSlotsWaitFor_) {
+    for (HPVectorContainer& container : *boxSlotsWaitFor_) {
       if (container.Count() > 0) {
         const Vector2Int slot = *container.RandomOneValue(true);
-        RemoveFrom(_MonsterSlotsWaitFor, slot);
+        RemoveFrom(monsterSlotsWaitFor_, slot);
         return slot;
       }
     }
@@ -182,10 +181,10 @@ std::optional<Vector2Int> DungenonGrid::RandomTeleportSlot() {
 }
 
 std::optional<Vector2Int> DungenonGrid::RandomOneEmptySlot() {
-  const std::optional<Vector2Int> slot = _EmptySlots.RandomOneValue(true);
+  const std::optional<Vector2Int> slot = emptySlots_.RandomOneValue(true);
   if (slot) {
-    _EmptySlots.Delete(*slot);
-    RemoveFrom(_MonsterSlotsWaitFor, *slot);
+    emptySlots_.Delete(*slot);
+    RemoveFrom(monsterSlotsWaitFor_, *slot);
   }
   return slot;
 }
@@ -194,7 +193,7 @@ std::optional<Vector2Int> DungenonGrid::RandomPassableSlot() {
   std::vector<Vector2Int> rejected;
   std::optional<Vector2Int> found;
   std::vector<Vector2Int> passable;
-  while (const std::optional<Vector2Int> slot = _EmptySlots.RandomOneValue(true)) {
+  while (const std::optional<Vector2Int> slot = emptySlots_.RandomOneValue(true)) {
     passable.clear();
     for (const Vector2Int& d : Direction::ALL) {
       const TileType tile = GetItem(slot->x + d.x, slot->y + d.y);
@@ -203,7 +202,7 @@ std::optional<Vector2Int> DungenonGrid::RandomPassableSlot() {
       }
     }
     if (Direction::ByPass(passable)) {
-      _EmptySlots.Delete(*slot);
+      emptySlots_.Delete(*slot);
       found = slot;
       break;
     }
@@ -212,8 +211,8 @@ std::optional<Vector2Int> DungenonGrid::RandomPassableSlot() {
   // Rejected cells go back to the live pool only, so that a later tile change
   // on one of them removes it for good.
   for (const Vector2Int& cell : rejected) {
-    _EmptySlots.Delete(cell);
-    _EmptySlots.Add(cell);
+    emptySlots_.Delete(cell);
+    emptySlots_.Add(cell);
   }
   return found;
 }
@@ -225,13 +224,13 @@ void DungenonGrid::RemoveExtraWalls() {
 }
 
 const std::optional<std::vector<HPVectorContainer>>& DungenonGrid::BoxSlotsWaitFor() const {
-  return _BoxSlotsWaitFor;
+  return boxSlotsWaitFor_;
 }
 
 const std::optional<std::vector<HPVectorContainer>>& DungenonGrid::MonsterSlotsWaitFor() const {
-  return _MonsterSlotsWaitFor;
+  return monsterSlotsWaitFor_;
 }
 
-const HPVectorContainer& DungenonGrid::EmptySlots() const { return _EmptySlots; }
+const HPVectorContainer& DungenonGrid::EmptySlots() const { return emptySlots_; }
 
 }  // namespace vesk

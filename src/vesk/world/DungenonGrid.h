@@ -18,7 +18,7 @@ class DungenonGrid : public Grid<TileType> {
   static constexpr int kLastLevel = 3;
 
   void SetSquare(bool square);
-  bool IsSquare() const;
+  bool IsSquare() const;  // scripts: _IsSquare
 
   // One box container per entry, sharing the entry's lists, and as many new
   // monster containers.
@@ -29,7 +29,8 @@ class DungenonGrid : public Grid<TileType> {
 
   void SetItem(int x, int y, const TileType& value) override;
 
-  // Null when nothing could be handed out in square mode or for the last level.
+  // Null when nothing could be handed out in square mode or for the last
+  // level; a count below 1 hands out nothing.
   std::optional<std::vector<Vector2Int>> RandomBoxSlots(int n, int lv);
   std::optional<Vector2Int> RandomMonsterSlot();
   std::optional<Vector2Int> RandomTeleportSlot();
@@ -37,9 +38,11 @@ class DungenonGrid : public Grid<TileType> {
   std::optional<Vector2Int> RandomPassableSlot();
   void RemoveExtraWalls();
 
+  // scripts: _BoxSlotsWaitFor
   const std::optional<std::vector<HPVectorContainer>>& BoxSlotsWaitFor() const;
+  // scripts: _MonsterSlotsWaitFor
   const std::optional<std::vector<HPVectorContainer>>& MonsterSlotsWaitFor() const;
-  const HPVectorContainer& EmptySlots() const;
+  const HPVectorContainer& EmptySlots() const;  // scripts: _EmptySlots
 
  private:
   static void RemoveFrom(std::optional<std::vector<HPVectorContainer>>& containers,
@@ -47,10 +50,10 @@ class DungenonGrid : public Grid<TileType> {
   void AddMonsterSlots(int lv, const Vector2Int& cell);
   Vector2Int TakeBoxSlot(HPVectorContainer& container);
 
-  std::optional<std::vector<HPVectorContainer>> _BoxSlotsWaitFor;
-  std::optional<std::vector<HPVectorContainer>> _MonsterSlotsWaitFor;
-  HPVectorContainer _EmptySlots;
-  bool _IsSquare = false;
+  std::optional<std::vector<HPVectorContainer>> boxSlotsWaitFor_;
+  std::optional<std::vector<HPVectorContainer>> monsterSlotsWaitFor_;
+  HPVectorContainer emptySlots_;
+  bool isSquare_ = false;
 };
 
 }  // namespace vesk

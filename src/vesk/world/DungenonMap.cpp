@@ -6,37 +6,37 @@
 
 namespace vesk {
 
-DungenonMap::DungenonMap(CellEvents cellEvents) : _CellEvents(cellEvents) {}
+DungenonMap::DungenonMap(CellEvents cellEvents) : cellEvents_(cellEvents) {}
 
 void DungenonMap::AddDungenonDataChangedListener(DataChangedListener listener) {
-  _DungenonDataChangedEvent.push_back(std::move(listener));
+  dungenonDataChangedEvent_.push_back(std::move(listener));
 }
 
 bool DungenonMap::CanEmitDungenonDataChangedEvent() const {
-  return _CanEmitDungenonDataChangedEvent;
+  return canEmitDungenonDataChangedEvent_;
 }
 
 void DungenonMap::EmitDungenonDataChanged() {
-  _CanEmitDungenonDataChangedEvent = true;
-  for (const DataChangedListener& listener : _DungenonDataChangedEvent) {
+  canEmitDungenonDataChangedEvent_ = true;
+  for (const DataChangedListener& listener : dungenonDataChangedEvent_) {
     listener(0, 0, Item(0, 0));
   }
 }
 
-const Grid<TileType>& DungenonMap::DungenonData() const { return _DungenonData; }
+const Grid<TileType>& DungenonMap::DungenonData() const { return dungenonData_; }
 
-int DungenonMap::DungenonWidth() const { return _DungenonWidth; }
+int DungenonMap::DungenonWidth() const { return dungenonWidth_; }
 
-int DungenonMap::DungenonHeight() const { return _DungenonHeight; }
+int DungenonMap::DungenonHeight() const { return dungenonHeight_; }
 
-TileType DungenonMap::Item(int x, int y) const { return _DungenonData.GetItem(x, y); }
+TileType DungenonMap::Item(int x, int y) const { return dungenonData_.GetItem(x, y); }
 
 TileType DungenonMap::Item(const Vector2Int& position) const {
   return Item(position.x, position.y);
 }
 
 void DungenonMap::RemoveExtraWalls() {
-  for (const Vector2Int& cell : BuriedWalls(_DungenonData)) {
+  for (const Vector2Int& cell : BuriedWalls(dungenonData_)) {
     SetTile(cell, TileType::Empty);
   }
 }
@@ -62,9 +62,13 @@ std::vector<Vector2Int> DungenonMap::BuriedWalls(const Grid<TileType>& tiles) {
 }
 
 void DungenonMap::Resize(int width, int height) {
-  _DungenonWidth = width;
-  _DungenonHeight = height;
-  _DungenonData.SetSize(width, height, TileType::Empty);
+  dungenonWidth_ = width;
+  dungenonHeight_ = height;
+  if (width > 0 && height > 0) {
+    dungenonData_.SetSize(width, height, TileType::Empty);
+  } else {
+    dungenonData_ = Grid<TileType>();
+  }
 }
 
 void DungenonMap::SetTile(const Vector2Int& cell, TileType tile) {
@@ -72,13 +76,13 @@ void DungenonMap::SetTile(const Vector2Int& cell, TileType tile) {
 }
 
 void DungenonMap::Fill(const RectInt& rect, TileType tile) {
-  const bool emit = _CellEvents == CellEvents::AfterEmit && _CanEmitDungenonDataChangedEvent &&
-                    !_DungenonDataChangedEvent.empty();
+  const bool emit = cellEvents_ == CellEvents::AfterEmit && canEmitDungenonDataChangedEvent_ &&
+                    !dungenonDataChangedEvent_.empty();
   for (int x = rect.X; x < rect.Right(); ++x) {
     for (int y = rect.Y; y < rect.Bottom(); ++y) {
-      _DungenonData.SetItem(x, y, tile);
+      dungenonData_.SetItem(x, y, tile);
       if (emit) {
-        for (const DataChangedListener& listener : _DungenonDataChangedEvent) {
+        for (const DataChangedListener& listener : dungenonDataChangedEvent_) {
           listener(x, y, tile);
         }
       }
@@ -86,10 +90,10 @@ void DungenonMap::Fill(const RectInt& rect, TileType tile) {
   }
 }
 
-Grid<TileType>& DungenonMap::MutableData() { return _DungenonData; }
+Grid<TileType>& DungenonMap::MutableData() { return dungenonData_; }
 
 std::vector<DungenonMap::BoxSlot> DungenonMap::FindBoxSlots(const BoxSlotTest& isSlot) const {
-  Grid<TileType> copy = _DungenonData;
+  Grid<TileType> copy = dungenonData_;
   const auto tile = [&copy](const Vector2Int& cell) { return copy.GetItem(cell.x, cell.y); };
   const auto nearItem = [&tile](const Vector2Int& cell) {
     return tile(cell) == TileType::Item ||
@@ -97,8 +101,8 @@ std::vector<DungenonMap::BoxSlot> DungenonMap::FindBoxSlots(const BoxSlotTest& i
                        [&](const Vector2Int& d) { return tile(cell + d) == TileType::Item; });
   };
   std::vector<BoxSlot> slots;
-  for (int x = 1; x <= _DungenonWidth - 2; ++x) {
-    for (int y = 1; y <= _DungenonHeight - 2; ++y) {
+  for (int x = 1; x <= dungenonWidth_ - 2; ++x) {
+    for (int y = 1; y <= dungenonHeight_ - 2; ++y) {
       const Vector2Int cell(x, y);
       if (nearItem(cell)) {
         continue;

@@ -18,6 +18,7 @@ class DungenonMap {
   using DataChangedListener = std::function<void(int x, int y, TileType tile)>;
 
   void AddDungenonDataChangedListener(DataChangedListener listener);
+  // scripts: _CanEmitDungenonDataChangedEvent
   bool CanEmitDungenonDataChangedEvent() const;
   // Sets the emit flag and raises the event once with the tile at (0, 0).
   void EmitDungenonDataChanged();
@@ -46,7 +47,7 @@ class DungenonMap {
   DungenonMap& operator=(const DungenonMap&) = default;
 
   // Stores the size and allocates the map; cells keep their tiles when the
-  // size is unchanged.
+  // size is unchanged. A map 0 wide or high has no cells: its grid is unsized.
   void Resize(int width, int height);
   void SetTile(const Vector2Int& cell, TileType tile);
   // Cell by cell, x outer.
@@ -67,12 +68,12 @@ class DungenonMap {
   static std::string SizeText(int width, int height);
 
  private:
-  CellEvents _CellEvents;
-  std::vector<DataChangedListener> _DungenonDataChangedEvent;
-  bool _CanEmitDungenonDataChangedEvent = false;
-  Grid<TileType> _DungenonData;
-  int _DungenonWidth = 51;
-  int _DungenonHeight = 51;
+  CellEvents cellEvents_;
+  std::vector<DataChangedListener> dungenonDataChangedEvent_;
+  bool canEmitDungenonDataChangedEvent_ = false;
+  Grid<TileType> dungenonData_;
+  int dungenonWidth_ = 51;
+  int dungenonHeight_ = 51;
 };
 
 }  // namespace vesk

@@ -31,56 +31,58 @@ bool DungeonGenerator::IgnoreCaseLess::operator()(std::string_view a, std::strin
 }
 
 DungenonGrid& DungeonGenerator::Generate(int sizeX, int sizeY, std::string_view algorithm) {
-  if (_Functors.empty()) {
-    _Functors.emplace("square", &DungeonGenerator::GenerateSquare);
+  if (functors_.empty()) {
+    functors_.emplace("square", &DungeonGenerator::GenerateSquare);
   }
-  const auto routine = _Functors.find(std::string(algorithm));
-  if (routine != _Functors.end()) {
+  const auto routine = functors_.find(std::string(algorithm));
+  if (routine != functors_.end()) {
     routine->second(*this, sizeX, sizeY);
   } else {
     GenerateRandomLevel(sizeX, sizeY);
   }
-  return m_grid;
+  return grid_;
 }
 
 void DungeonGenerator::GenerateSquare(int sizeX, int sizeY) {
-  m_grid.SetSize(sizeX, sizeY, TileType::Floor);
-  m_grid.SetSquare(true);
+  grid_.SetSize(sizeX, sizeY, TileType::Floor);
+  grid_.SetSquare(true);
   for (int i = 0; i < sizeX; ++i) {
-    m_grid.SetItem(i, 0, TileType::Wall);
-    m_grid.SetItem(i, sizeY - 1, TileType::Wall);
+    grid_.SetItem(i, 0, TileType::Wall);
+    grid_.SetItem(i, sizeY - 1, TileType::Wall);
   }
   for (int i = 0; i < sizeY; ++i) {
-    m_grid.SetItem(0, i, TileType::Wall);
-    m_grid.SetItem(sizeX - 1, i, TileType::Wall);
+    grid_.SetItem(0, i, TileType::Wall);
+    grid_.SetItem(sizeX - 1, i, TileType::Wall);
   }
-  m_grid.UpdateBoxSlotsWaitingFor();
-  m_grid.UpdateEmptySlots();
+  grid_.UpdateBoxSlotsWaitingFor();
+  grid_.UpdateEmptySlots();
 }
 
 void DungeonGenerator::GenerateRandomLevel(int sizeX, int sizeY) {
   // Generated before the grid is touched, so a refused size loses nothing.
+  Grid<TileType>::RequireSize(sizeX, sizeY);
   RandomLevelGenerator generator;
   static constexpr std::array<float, 4> kDirectionChance = {0.2f, 0.3f, 0.25f, 0.25f};
   generator.SetDirectionChance(kDirectionChance);
   generator.Generate(sizeX, sizeY);
-  m_grid.SetSize(sizeX, sizeY, TileType::Empty);
-  CopyTiles(m_grid, generator.DungenonData());
-  m_grid.UpdateBoxSlotsWaitingFor(generator.BoxSlotsWaitingFor());
-  m_grid.UpdateEmptySlots();
+  grid_.SetSize(sizeX, sizeY, TileType::Empty);
+  CopyTiles(grid_, generator.DungenonData());
+  grid_.UpdateBoxSlotsWaitingFor(generator.BoxSlotsWaitingFor());
+  grid_.UpdateEmptySlots();
 }
 
 void DungeonGenerator::GenerateRoomsAndMaze(int sizeX, int sizeY) {
+  Grid<TileType>::RequireSize(sizeX, sizeY);
   RandomDungenon generator;
   generator.RandomRooms(2, 5);
   generator.SetWindingPercent(15);
   generator.SetExtraConnectorChance(20);
   generator.Generate(sizeX, sizeY);
-  m_grid.SetSize(sizeX, sizeY, TileType::Empty);
-  CopyTiles(m_grid, generator.DungenonData());
-  m_grid.UpdateEmptySlots();
+  grid_.SetSize(sizeX, sizeY, TileType::Empty);
+  CopyTiles(grid_, generator.DungenonData());
+  grid_.UpdateEmptySlots();
 }
 
-DungenonGrid& DungeonGenerator::GetGrid() { return m_grid; }
+DungenonGrid& DungeonGenerator::GetGrid() { return grid_; }
 
 }  // namespace vesk

@@ -29,8 +29,8 @@ class DungeonGenerator {
   };
   using Routine = std::function<void(DungeonGenerator&, int, int)>;
 
-  DungenonGrid m_grid;
-  std::map<std::string, Routine, IgnoreCaseLess> _Functors;
+  DungenonGrid grid_;
+  std::map<std::string, Routine, IgnoreCaseLess> functors_;
 };
 
 }  // namespace vesk

@@ -25,82 +25,85 @@ class Grid {
 
   // The default is replaced even when the size is then refused.
   void SetSize(int x, int y, const T& defaultValue) {
-    m_default = defaultValue;
-    if (x == m_sizeX && y == m_sizeY) {
+    default_ = defaultValue;
+    if (x == sizeX_ && y == sizeY_) {
       return;
     }
+    RequireSize(x, y);
+    std::vector<T> resized(static_cast<std::size_t>(x) * static_cast<std::size_t>(y), defaultValue);
+    if (data_) {
+      const int keepX = std::min(sizeX_, x);
+      const int keepY = std::min(sizeY_, y);
+      for (int row = 0; row < keepY; ++row) {
+        for (int column = 0; column < keepX; ++column) {
+          resized[Index(column, row, x)] = (*data_)[Index(column, row, sizeX_)];
+        }
+      }
+    }
+    data_ = std::move(resized);
+    sizeX_ = x;
+    sizeY_ = y;
+  }
+
+  // Cells that differ from the default.
+  int Count() const {
+    if (!data_) {
+      return 0;
+    }
+    return static_cast<int>(std::count_if(data_->begin(), data_->end(),
+                                          [this](const T& c) { return !(c == default_); }));
+  }
+
+  void Clear() {
+    if (data_) {
+      std::fill(data_->begin(), data_->end(), default_);
+    }
+  }
+
+  // Refuses a size SetSize would refuse, with the same message.
+  static void RequireSize(int x, int y) {
     if (x < 1) {
       throw std::invalid_argument("Size x is less than 1");
     }
     if (y < 1) {
       throw std::invalid_argument("Size y is less than 1");
     }
-    std::vector<T> resized(static_cast<std::size_t>(x) * static_cast<std::size_t>(y), defaultValue);
-    if (m_data) {
-      const int keepX = std::min(m_sizeX, x);
-      const int keepY = std::min(m_sizeY, y);
-      for (int row = 0; row < keepY; ++row) {
-        for (int column = 0; column < keepX; ++column) {
-          resized[Index(column, row, x)] = (*m_data)[Index(column, row, m_sizeX)];
-        }
-      }
-    }
-    m_data = std::move(resized);
-    m_sizeX = x;
-    m_sizeY = y;
   }
 
-  // Cells that differ from the default.
-  int Count() const {
-    if (!m_data) {
-      return 0;
-    }
-    return static_cast<int>(std::count_if(m_data->begin(), m_data->end(),
-                                          [this](const T& c) { return !(c == m_default); }));
-  }
+  int SizeX() const { return sizeX_; }
+  int SizeY() const { return sizeY_; }
+  const T& Default() const { return default_; }
 
-  void Clear() {
-    if (m_data) {
-      std::fill(m_data->begin(), m_data->end(), m_default);
-    }
-  }
-
-  int SizeX() const { return m_sizeX; }
-  int SizeY() const { return m_sizeY; }
-  const T& Default() const { return m_default; }
-
-  T GetItem(int x, int y) const {
-    return Validate(x, y) ? (*m_data)[CoordToIndex(x, y)] : m_default;
-  }
+  T GetItem(int x, int y) const { return Validate(x, y) ? (*data_)[CoordToIndex(x, y)] : default_; }
 
   virtual void SetItem(int x, int y, const T& value) {
     if (Validate(x, y)) {
-      (*m_data)[CoordToIndex(x, y)] = value;
+      (*data_)[CoordToIndex(x, y)] = value;
     }
   }
 
   bool IsInBounds(int x, int y) const {
-    if (!m_data) {
+    if (!data_) {
       throw std::logic_error("Size has not been set");
     }
-    return x >= 0 && x < m_sizeX && y >= 0 && y < m_sizeY;
+    return x >= 0 && x < sizeX_ && y >= 0 && y < sizeY_;
   }
 
   // Storage order; nothing before the first SetSize.
-  const_iterator begin() const { return m_data ? m_data->cbegin() : Empty().cbegin(); }
-  const_iterator end() const { return m_data ? m_data->cend() : Empty().cend(); }
+  const_iterator begin() const { return data_ ? data_->cbegin() : Empty().cbegin(); }
+  const_iterator end() const { return data_ ? data_->cend() : Empty().cend(); }
 
  protected:
-  std::size_t CoordToIndex(int x, int y) const { return Index(x, y, m_sizeX); }
+  std::size_t CoordToIndex(int x, int y) const { return Index(x, y, sizeX_); }
 
   bool Validate(int x, int y) const {
-    return m_data && x >= 0 && x < m_sizeX && y >= 0 && y < m_sizeY;
+    return data_ && x >= 0 && x < sizeX_ && y >= 0 && y < sizeY_;
   }
 
-  int m_sizeX = -1;
-  int m_sizeY = -1;
-  std::optional<std::vector<T>> m_data;
-  T m_default{};
+  int sizeX_ = -1;
+  int sizeY_ = -1;
+  std::optional<std::vector<T>> data_;
+  T default_{};
 
  private:
   static std::size_t Index(int x, int y, int sizeX) {

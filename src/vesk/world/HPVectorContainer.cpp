@@ -23,81 +23,81 @@ HPVectorContainer::HPVectorContainer()
 
 HPVectorContainer::HPVectorContainer(std::shared_ptr<Points> data,
                                      std::shared_ptr<Points> waitForDelete)
-    : _DataPool(std::move(data)), _WaitforDeletePool(std::move(waitForDelete)) {}
+    : dataPool_(std::move(data)), waitforDeletePool_(std::move(waitForDelete)) {}
 
 HPVectorContainer HPVectorContainer::SharingListsOf(const HPVectorContainer& other) {
-  return HPVectorContainer(other._DataPool, other._WaitforDeletePool);
+  return HPVectorContainer(other.dataPool_, other.waitforDeletePool_);
 }
 
-int HPVectorContainer::Count() const { return static_cast<int>(_DataPool->size()); }
+int HPVectorContainer::Count() const { return static_cast<int>(dataPool_->size()); }
 
-void HPVectorContainer::Add(const Vector2Int& point) { _DataPool->push_back(point); }
+void HPVectorContainer::Add(const Vector2Int& point) { dataPool_->push_back(point); }
 
 void HPVectorContainer::Add(const std::vector<Vector2Int>& points) {
-  _DataPool->insert(_DataPool->end(), points.begin(), points.end());
+  dataPool_->insert(dataPool_->end(), points.begin(), points.end());
 }
 
 std::optional<Vector2Int> HPVectorContainer::RandomOneValue(bool remove) {
-  if (_DataPool->empty()) {
+  if (dataPool_->empty()) {
     return std::nullopt;
   }
   return TakeAt(RandomX::Next(0, Count()), remove);
 }
 
 std::optional<Vector2Int> HPVectorContainer::First(bool remove) {
-  if (_DataPool->empty()) {
+  if (dataPool_->empty()) {
     return std::nullopt;
   }
   return TakeAt(0, remove);
 }
 
 std::optional<Vector2Int> HPVectorContainer::PopFirst() {
-  if (_DataPool->empty()) {
+  if (dataPool_->empty()) {
     return std::nullopt;
   }
-  const Vector2Int point = _DataPool->front();
-  _DataPool->erase(_DataPool->begin());
+  const Vector2Int point = dataPool_->front();
+  dataPool_->erase(dataPool_->begin());
   return point;
 }
 
 bool HPVectorContainer::Remove(const Vector2Int& point) {
-  return EraseFirst(*_WaitforDeletePool, point) || EraseFirst(*_DataPool, point);
+  return EraseFirst(*waitforDeletePool_, point) || EraseFirst(*dataPool_, point);
 }
 
 bool HPVectorContainer::Delete(const Vector2Int& point) {
-  return EraseFirst(*_WaitforDeletePool, point);
+  return EraseFirst(*waitforDeletePool_, point);
 }
 
 std::optional<Vector2Int> HPVectorContainer::Item(int index) const {
   if (index < 0 || index >= Count()) {
     return std::nullopt;
   }
-  return (*_DataPool)[static_cast<std::size_t>(index)];
+  return (*dataPool_)[static_cast<std::size_t>(index)];
 }
 
 void HPVectorContainer::Clear() {
-  _DataPool->clear();
-  _WaitforDeletePool->clear();
+  dataPool_->clear();
+  waitforDeletePool_->clear();
 }
 
 bool HPVectorContainer::Contains(const Vector2Int& point) const {
-  return std::find(_DataPool->begin(), _DataPool->end(), point) != _DataPool->end() ||
-         std::find(_WaitforDeletePool->begin(), _WaitforDeletePool->end(), point) !=
-             _WaitforDeletePool->end();
+  return std::find(dataPool_->begin(), dataPool_->end(), point) != dataPool_->end() ||
+         std::find(waitforDeletePool_->begin(), waitforDeletePool_->end(), point) !=
+             waitforDeletePool_->end();
 }
 
-const std::vector<Vector2Int>& HPVectorContainer::DataPool() const { return *_DataPool; }
+const std::vector<Vector2Int>& HPVectorContainer::DataPool() const { return *dataPool_; }
 
 const std::vector<Vector2Int>& HPVectorContainer::WaitForDeletePool() const {
-  return *_WaitforDeletePool;
+  return *waitforDeletePool_;
 }
 
 std::optional<Vector2Int> HPVectorContainer::TakeAt(int index, bool remove) {
-  const auto position = _DataPool->begin() + index;
+  const auto position = dataPool_->begin() + index;
   const Vector2Int point = *position;
   if (remove) {
-    _WaitforDeletePool->push_back(point);
-    _DataPool->erase(position);
+    waitforDeletePool_->push_back(point);
+    dataPool_->erase(position);
   }
   return point;
 }

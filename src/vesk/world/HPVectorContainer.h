@@ -37,16 +37,16 @@ class HPVectorContainer {
   void Clear();
   bool Contains(const Vector2Int& point) const;
 
-  const std::vector<Vector2Int>& DataPool() const;
-  const std::vector<Vector2Int>& WaitForDeletePool() const;
+  const std::vector<Vector2Int>& DataPool() const;           // scripts: _DataPool
+  const std::vector<Vector2Int>& WaitForDeletePool() const;  // scripts: _WaitforDeletePool
 
  private:
   using Points = std::vector<Vector2Int>;
   HPVectorContainer(std::shared_ptr<Points> data, std::shared_ptr<Points> waitForDelete);
   std::optional<Vector2Int> TakeAt(int index, bool remove);
 
-  std::shared_ptr<Points> _DataPool;
-  std::shared_ptr<Points> _WaitforDeletePool;
+  std::shared_ptr<Points> dataPool_;
+  std::shared_ptr<Points> waitforDeletePool_;
 };
 
 }  // namespace vesk

@@ -2,9 +2,9 @@
 
 namespace vesk {
 
-Node::Node(int x, int y, MetaType meta) : m_x(x), m_y(y), m_metaType(meta), m_defMetaType(meta) {}
+Node::Node(int x, int y, MetaType meta) : m_x(x), m_y(y), metaType_(meta), defMetaType_(meta) {}
 
-void Node::SetWalkable(bool walkable) { m_metaType = walkable ? MetaType::None : MetaType::Block; }
+void Node::SetWalkable(bool walkable) { metaType_ = walkable ? MetaType::None : MetaType::Block; }
 
 std::string Node::ToString() const {
   return "x:" + std::to_string(m_x) + ",y:" + std::to_string(m_y);

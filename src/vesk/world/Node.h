@@ -13,17 +13,17 @@ class Node {
   Node(int x, int y, MetaType meta);
 
   // Inline: the search asks these for every neighbour it looks at.
-  MetaType Meta() const { return m_metaType; }
-  MetaType DefaultMeta() const { return m_defMetaType; }
-  bool walkable() const { return m_metaType != MetaType::Block; }
-  bool sea() const { return m_metaType == MetaType::Sea; }
-  bool defaultCanWalk() const { return m_defMetaType != MetaType::Block; }
+  MetaType Meta() const { return metaType_; }
+  MetaType DefaultMeta() const { return defMetaType_; }
+  bool walkable() const { return metaType_ != MetaType::Block; }
+  bool sea() const { return metaType_ == MetaType::Sea; }
+  bool defaultCanWalk() const { return defMetaType_ != MetaType::Block; }
   // gCost + hCost, wrapping like the costs themselves.
   int fCost() const {
     return static_cast<int>(static_cast<unsigned>(gCost) + static_cast<unsigned>(hCost));
   }
   // 1 for a blocked cell (crossable only when the last point may be moved).
-  int cost() const { return m_metaType == MetaType::Block ? 1 : 0; }
+  int cost() const { return metaType_ == MetaType::Block ? 1 : 0; }
   // Land when true, blocked when false; a sea node made walkable becomes land.
   void SetWalkable(bool walkable);
   std::string ToString() const;
@@ -35,8 +35,8 @@ class Node {
   int hCost = 0;
 
  private:
-  MetaType m_metaType;
-  MetaType m_defMetaType;
+  MetaType metaType_;
+  MetaType defMetaType_;
 };
 
 }  // namespace vesk

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <queue>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 
 #include "vesk/world/Direction.h"
 #include "vesk/world/RandomX.h"
+#include "vesk/world/RegionConnection.h"
 
 namespace vesk {
 namespace {
@@ -18,16 +18,6 @@ namespace {
 // The smallest room (3 x 3 at (1, 1)) is accepted only from this size on.
 constexpr int kMinRoomMapWidth = 4;
 constexpr int kMinRoomMapHeight = 6;
-
-struct Connector {
-  Vector2Int cell;
-  std::array<int, 4> regions;  // distinct, in CARDINAL order of first sight
-  int count;
-
-  bool Joins(int region) const {
-    return std::find(regions.begin(), regions.begin() + count, region) != regions.begin() + count;
-  }
-};
 
 // A wall spur from the room's edge inwards; `from` is its top-left end.
 struct Spur {
@@ -37,73 +27,44 @@ struct Spur {
   RectInt Area() const { return RectInt(from.x, from.y, to.x - from.x + 1, to.y - from.y + 1); }
 };
 
-// Walls inside the border with at least two different regions beside them.
-std::vector<Connector> FindConnectors(const Grid<TileType>& tiles, const Grid<int>& regions) {
-  std::vector<Connector> connectors;
-  for (int x = 1; x <= tiles.SizeX() - 2; ++x) {
-    for (int y = 1; y <= tiles.SizeY() - 2; ++y) {
-      if (tiles.GetItem(x, y) != TileType::Wall) {
-        continue;
-      }
-      Connector connector{Vector2Int(x, y), {}, 0};
-      for (const Vector2Int& direction : Direction::CARDINAL) {
-        const Vector2Int next = connector.cell + direction;
-        const int region = regions.GetItem(next.x, next.y);
-        if (region != -1 && !connector.Joins(region)) {
-          connector.regions[static_cast<std::size_t>(connector.count++)] = region;
-        }
-      }
-      if (connector.count >= 2) {
-        connectors.push_back(connector);
-      }
-    }
-  }
-  return connectors;
-}
-
 }  // namespace
 
 RandomDungenon::RandomDungenon() : DungenonMap(CellEvents::Never) {}
 
-void RandomDungenon::RandomRooms(int min, int max) {
-  if (min < 0) {
-    throw std::invalid_argument("Room count is negative: " + std::to_string(min));
-  }
-  _NumRoomTries = RandomX::Next(min, max);
-}
+void RandomDungenon::RandomRooms(int min, int max) { numRoomTries_ = RandomX::Next(min, max); }
 
-int RandomDungenon::NumRoomTries() const { return _NumRoomTries; }
+int RandomDungenon::NumRoomTries() const { return numRoomTries_; }
 
-void RandomDungenon::SetNumRoomTries(int count) {
-  if (count < 0) {
-    throw std::invalid_argument("Room count is negative: " + std::to_string(count));
-  }
-  _NumRoomTries = count;
-}
+void RandomDungenon::SetNumRoomTries(int count) { numRoomTries_ = count; }
 
-int RandomDungenon::WindingPercent() const { return _WindingPercent; }
+int RandomDungenon::WindingPercent() const { return windingPercent_; }
 
-void RandomDungenon::SetWindingPercent(int percent) { _WindingPercent = percent; }
+void RandomDungenon::SetWindingPercent(int percent) { windingPercent_ = percent; }
 
-int RandomDungenon::ExtraConnectorChance() const { return _ExtraConnectorChance; }
+int RandomDungenon::ExtraConnectorChance() const { return extraConnectorChance_; }
 
-void RandomDungenon::SetExtraConnectorChance(int percent) { _ExtraConnectorChance = percent; }
+void RandomDungenon::SetExtraConnectorChance(int percent) { extraConnectorChance_ = percent; }
 
 void RandomDungenon::Generate(int width, int height) {
-  if (width < 1) {
-    throw std::invalid_argument("Size x is less than 1");
+  // A map may be 0 wide or high (it then has no cells), not less.
+  if (width < 0) {
+    throw std::invalid_argument("Size x is negative: " + std::to_string(width));
   }
-  if (height < 1) {
-    throw std::invalid_argument("Size y is less than 1");
+  if (height < 0) {
+    throw std::invalid_argument("Size y is negative: " + std::to_string(height));
   }
   // Rooms are drawn before anything is written, so a refusal loses nothing.
   const std::vector<RectInt> newRooms = PlaceRooms(width, height);
   Resize(width, height);
-  _DungenonBounds = RectInt(0, 0, width, height);
-  Fill(_DungenonBounds, TileType::Wall);
-  _DungenonRegions.SetSize(width, height, -1);
-  _DungenonRegions.Clear();
-  _CurrentRegion = -1;
+  dungenonBounds_ = RectInt(0, 0, width, height);
+  Fill(dungenonBounds_, TileType::Wall);
+  if (width > 0 && height > 0) {
+    dungenonRegions_.SetSize(width, height, -1);
+    dungenonRegions_.Clear();
+  } else {
+    dungenonRegions_ = Grid<int>();
+  }
+  currentRegion_ = -1;
   for (const RectInt& room : newRooms) {
     CarveRoom(room);
   }
@@ -111,39 +72,39 @@ void RandomDungenon::Generate(int width, int height) {
   GrowInEmptySpace();
   ConnectRegions();
   EmitDungenonDataChanged();
-  RemoveDeadEnds(MutableData(), _DungenonRegions);
+  RemoveDeadEnds(MutableData(), dungenonRegions_);
   FillRooms();
   GenerateBoxSlots();
 }
 
-const Grid<int>& RandomDungenon::DungenonRegions() const { return _DungenonRegions; }
+const Grid<int>& RandomDungenon::DungenonRegions() const { return dungenonRegions_; }
 
-const RectInt& RandomDungenon::DungenonBounds() const { return _DungenonBounds; }
+const RectInt& RandomDungenon::DungenonBounds() const { return dungenonBounds_; }
 
-const std::vector<RectInt>& RandomDungenon::Rooms() const { return _Rooms; }
+const std::vector<RectInt>& RandomDungenon::Rooms() const { return rooms_; }
 
 const std::vector<Vector2Int>& RandomDungenon::BoxSlotsWaitingFor() const {
-  return _BoxSlotsWaitFor.Items();
+  return boxSlotsWaitFor_.Items();
 }
 
 const std::vector<Vector2Int>& RandomDungenon::MonsterMustFillSlots() const {
-  return _MonsterMustFillSlots.Items();
+  return monsterMustFillSlots_.Items();
 }
 
 bool RandomDungenon::IsWaitForBox(int x, int y) const {
-  return _BoxSlotsWaitFor.Contains(Vector2Int(x, y));
+  return boxSlotsWaitFor_.Contains(Vector2Int(x, y));
 }
 
 bool RandomDungenon::ByPass(int, int) const { return false; }
 
 void RandomDungenon::Carve(const Vector2Int& cell) {
   SetTile(cell, TileType::Floor);
-  _DungenonRegions.SetItem(cell.x, cell.y, _CurrentRegion);
+  dungenonRegions_.SetItem(cell.x, cell.y, currentRegion_);
 }
 
 std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
   static constexpr std::array<int, 2> kExtraLength = {0, 2};
-  const int wanted = _NumRoomTries - static_cast<int>(_Rooms.size());
+  const int wanted = numRoomTries_ - static_cast<int>(rooms_.size());
   if (wanted > 0 && (width < kMinRoomMapWidth || height < kMinRoomMapHeight)) {
     throw std::invalid_argument("Map " + SizeText(width, height) +
                                 " is too small for a room: rooms need at least " +
@@ -154,8 +115,8 @@ std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
   while (static_cast<int>(placed.size()) < wanted) {
     if (triesSinceLastRoom == kMaxRoomPlacementTries) {
       throw std::runtime_error("Cannot place room " +
-                               std::to_string(_Rooms.size() + placed.size() + 1) + " of " +
-                               std::to_string(_NumRoomTries) + " on a " + SizeText(width, height) +
+                               std::to_string(rooms_.size() + placed.size() + 1) + " of " +
+                               std::to_string(numRoomTries_) + " on a " + SizeText(width, height) +
                                " map after " + std::to_string(kMaxRoomPlacementTries) + " tries");
     }
     ++triesSinceLastRoom;
@@ -170,7 +131,7 @@ std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
     }
     const RectInt room(x, y, roomWidth, roomHeight);
     const auto intersects = [&room](const RectInt& other) { return room.IntersectsWith(other); };
-    if (std::any_of(_Rooms.begin(), _Rooms.end(), intersects) ||
+    if (std::any_of(rooms_.begin(), rooms_.end(), intersects) ||
         std::any_of(placed.begin(), placed.end(), intersects)) {
       continue;
     }
@@ -181,8 +142,8 @@ std::vector<RectInt> RandomDungenon::PlaceRooms(int width, int height) const {
 }
 
 void RandomDungenon::CarveRoom(const RectInt& room) {
-  _Rooms.push_back(room);
-  ++_CurrentRegion;
+  rooms_.push_back(room);
+  ++currentRegion_;
   for (int column = room.X; column < room.Right(); ++column) {
     for (int row = room.Y; row < room.Bottom(); ++row) {
       Carve(Vector2Int(column, row));
@@ -201,7 +162,7 @@ void RandomDungenon::GrowInEmptySpace() {
 }
 
 void RandomDungenon::GrowMaze(const Vector2Int& start) {
-  ++_CurrentRegion;
+  ++currentRegion_;
   Carve(start);
   std::vector<Vector2Int> cells = {start};
   std::optional<Vector2Int> lastDirection;
@@ -210,7 +171,7 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
     const Vector2Int cell = cells.back();
     carvable.clear();
     for (const Vector2Int& direction : Direction::CARDINAL) {
-      if (_DungenonBounds.Contains(cell + direction * 3) &&
+      if (dungenonBounds_.Contains(cell + direction * 3) &&
           Item(cell + direction * 2) == TileType::Wall) {
         carvable.push_back(direction);
       }
@@ -222,7 +183,7 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
     }
     const bool lastIsCarvable = lastDirection && std::find(carvable.begin(), carvable.end(),
                                                            *lastDirection) != carvable.end();
-    const Vector2Int direction = lastIsCarvable && RandomX::Next(0, 100) > _WindingPercent
+    const Vector2Int direction = lastIsCarvable && RandomX::Next(0, 100) > windingPercent_
                                      ? *lastDirection
                                      : RandomX::Next(carvable);
     Carve(cell + direction);
@@ -233,99 +194,13 @@ void RandomDungenon::GrowMaze(const Vector2Int& start) {
 }
 
 void RandomDungenon::ConnectRegions() {
-  std::vector<Connector> connectors = FindConnectors(DungenonData(), _DungenonRegions);
-  const int regionCount = _CurrentRegion + 1;
-  std::vector<int> merged(static_cast<std::size_t>(regionCount));
-  std::iota(merged.begin(), merged.end(), 0);
-  std::vector<bool> open(static_cast<std::size_t>(regionCount), true);
-  int openCount = regionCount;
-  const auto mergedOf = [&merged](int region) { return merged[static_cast<std::size_t>(region)]; };
-  const auto isJoined = [&mergedOf](const Connector& connector) {
-    const int first = mergedOf(connector.regions[0]);
-    for (int k = 1; k < connector.count; ++k) {
-      if (mergedOf(connector.regions[k]) != first) {
-        return false;
-      }
-    }
-    return true;
-  };
-  // Only entries whose own number is a source are rewritten, so regions merged
-  // earlier keep pointing at their old destination. That can leave connectors
-  // that no pick changes any more; once every remaining one is such a door,
-  // further picks would repeat for ever.
-  const auto isSpent = [&](const Connector& connector) {
-    if (Item(connector.cell) != TileType::Door) {
-      return false;
-    }
-    const int destination = mergedOf(connector.regions[0]);
-    for (int k = 1; k < connector.count; ++k) {
-      const int source = mergedOf(connector.regions[k]);
-      if (mergedOf(source) != destination || open[static_cast<std::size_t>(source)]) {
-        return false;
-      }
-    }
-    return true;
-  };
-  bool lastPickChanged = true;
-  while (openCount > 0 && !connectors.empty()) {
-    if (!lastPickChanged && std::all_of(connectors.begin(), connectors.end(), isSpent)) {
-      break;
-    }
-    const Connector& picked = RandomX::Next(connectors);
-    lastPickChanged = Item(picked.cell) != TileType::Door;
-    SetTile(picked.cell, TileType::Door);
-    const int destination = mergedOf(picked.regions[0]);
-    std::array<int, 4> sources{};
-    const int sourceCount = picked.count - 1;
-    for (int k = 1; k < picked.count; ++k) {
-      sources[static_cast<std::size_t>(k - 1)] = mergedOf(picked.regions[k]);
-    }
-    for (int k = 0; k < sourceCount; ++k) {
-      const std::size_t source = static_cast<std::size_t>(sources[static_cast<std::size_t>(k)]);
-      lastPickChanged = lastPickChanged || merged[source] != destination || open[source];
-      merged[source] = destination;
-      if (open[source]) {
-        open[source] = false;
-        --openCount;
-      }
-    }
-    if (openCount == 1 && IsAllRoomsOpened()) {
-      break;
-    }
-    const std::size_t before = connectors.size();
-    std::erase_if(connectors, [&](const Connector& connector) {
-      if (!isJoined(connector)) {
-        return false;
-      }
-      if (RandomX::Next(0, 100) < _ExtraConnectorChance) {
-        const bool besideDoor = std::any_of(
-            Direction::CARDINAL.begin(), Direction::CARDINAL.end(),
-            [&](const Vector2Int& d) { return Item(connector.cell + d) == TileType::Door; });
-        if (!besideDoor) {
-          SetTile(connector.cell, TileType::Door);
-        }
-      }
-      return true;
-    });
-    lastPickChanged = lastPickChanged || connectors.size() != before;
-  }
+  RegionConnection(MutableData(), dungenonRegions_, currentRegion_ + 1, rooms_,
+                   extraConnectorChance_)
+      .Connect();
 }
 
 bool RandomDungenon::IsAllRoomsOpened() const {
-  const auto isOpened = [this](const RectInt& room) {
-    for (int x = room.X - 1; x <= room.Right(); ++x) {
-      if (Item(x, room.Y - 1) != TileType::Wall || Item(x, room.Bottom()) != TileType::Wall) {
-        return true;
-      }
-    }
-    for (int y = room.Y; y < room.Bottom(); ++y) {
-      if (Item(room.X - 1, y) != TileType::Wall || Item(room.Right(), y) != TileType::Wall) {
-        return true;
-      }
-    }
-    return false;
-  };
-  return std::all_of(_Rooms.begin(), _Rooms.end(), isOpened);
+  return RegionConnection::IsAllRoomsOpened(DungenonData(), rooms_);
 }
 
 void RandomDungenon::RemoveDeadEnds(Grid<TileType>& tiles, Grid<int>& regions) {
@@ -426,7 +301,7 @@ bool RandomDungenon::SettleDeadEnd(Grid<TileType>& tiles, Grid<int>& regions, Gr
 
 void RandomDungenon::FillRooms() {
   std::vector<Spur> candidates;
-  for (const RectInt& room : _Rooms) {
+  for (const RectInt& room : rooms_) {
     candidates.clear();
     for (int j = room.X + 1; j <= room.Right() - 2; ++j) {
       if (Item(j, room.Y - 1) == TileType::Wall) {
@@ -458,7 +333,7 @@ void RandomDungenon::FillRooms() {
 }
 
 void RandomDungenon::GenerateBoxSlots() {
-  _BoxSlotsWaitFor.Clear();
+  boxSlotsWaitFor_.Clear();
   std::vector<Vector2Int> directions;
   const auto isSlot = [&directions](const Grid<TileType>& tiles, const Vector2Int& cell,
                                     int openSides) {
@@ -488,13 +363,13 @@ void RandomDungenon::GenerateBoxSlots() {
            tile(cell + directions[1] + directions[2]) == TileType::Wall;
   };
   for (const BoxSlot& slot : FindBoxSlots(isSlot)) {
-    _BoxSlotsWaitFor.Add(slot.cell);
+    boxSlotsWaitFor_.Add(slot.cell);
   }
 }
 
 void RandomDungenon::RandomBoxs(unsigned cnt) {
-  _MonsterMustFillSlots.Clear();
-  std::vector<Vector2Int> slots = _BoxSlotsWaitFor.Items();
+  monsterMustFillSlots_.Clear();
+  std::vector<Vector2Int> slots = boxSlotsWaitFor_.Items();
   const std::size_t boxes = std::min<std::size_t>(cnt, slots.size());
   for (std::size_t placed = 0; placed < boxes; ++placed) {
     const int index = RandomX::Next(0, static_cast<int>(slots.size()));
@@ -502,10 +377,10 @@ void RandomDungenon::RandomBoxs(unsigned cnt) {
     SetTile(cell, TileType::Item);
     for (const Vector2Int& d : Direction::CARDINAL) {
       if (IsOpenTile(Item(cell + d))) {
-        _MonsterMustFillSlots.Add(cell + d);
+        monsterMustFillSlots_.Add(cell + d);
       }
     }
-    _BoxSlotsWaitFor.Remove(cell);
+    boxSlotsWaitFor_.Remove(cell);
     slots.erase(slots.begin() + index);
   }
 }

@@ -31,11 +31,12 @@ class RandomDungenon : public DungenonMap {
 
   void Generate(int width, int height);
 
-  const Grid<int>& DungenonRegions() const;
+  const Grid<int>& DungenonRegions() const;  // scripts: _DungenonRegions
   const RectInt& DungenonBounds() const;
-  const std::vector<RectInt>& Rooms() const;
+  const std::vector<RectInt>& Rooms() const;  // scripts: _Rooms
 
   const std::vector<Vector2Int>& BoxSlotsWaitingFor() const;
+  // scripts: _MonsterMustFillSlots
   const std::vector<Vector2Int>& MonsterMustFillSlots() const;
   bool IsWaitForBox(int x, int y) const;
   // No cell is ever recorded as a bypass slot.
@@ -61,15 +62,15 @@ class RandomDungenon : public DungenonMap {
                             const Vector2Int& cell);
   void FillRooms();
 
-  RectInt _DungenonBounds;
-  Grid<int> _DungenonRegions;
-  int _CurrentRegion = 0;
-  int _WindingPercent = 0;
-  int _ExtraConnectorChance = 20;
-  OrderedPointSet _BoxSlotsWaitFor;
-  OrderedPointSet _MonsterMustFillSlots;
-  int _NumRoomTries = 7;
-  std::vector<RectInt> _Rooms;
+  RectInt dungenonBounds_;
+  Grid<int> dungenonRegions_;
+  int currentRegion_ = 0;
+  int windingPercent_ = 0;
+  int extraConnectorChance_ = 20;
+  OrderedPointSet boxSlotsWaitFor_;
+  OrderedPointSet monsterMustFillSlots_;
+  int numRoomTries_ = 7;
+  std::vector<RectInt> rooms_;
 };
 
 }  // namespace vesk

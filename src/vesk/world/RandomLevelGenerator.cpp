@@ -15,15 +15,15 @@ namespace vesk {
 RandomLevelGenerator::RandomLevelGenerator() : DungenonMap(CellEvents::AfterEmit) {}
 
 const std::array<float, 4>& RandomLevelGenerator::DirectionChance() const {
-  return _DirectionChance;
+  return directionChance_;
 }
 
 void RandomLevelGenerator::SetDirectionChance(std::span<const float> chance) {
-  if (chance.size() < _DirectionChance.size()) {
+  if (chance.size() < directionChance_.size()) {
     throw std::invalid_argument("Direction chance needs 4 values, got " +
                                 std::to_string(chance.size()));
   }
-  std::copy_n(chance.begin(), _DirectionChance.size(), _DirectionChance.begin());
+  std::copy_n(chance.begin(), directionChance_.size(), directionChance_.begin());
 }
 
 void RandomLevelGenerator::Generate(int width, int height) {
@@ -35,9 +35,9 @@ void RandomLevelGenerator::Generate(int width, int height) {
   Resize(width, height);
   Fill(RectInt(0, 0, width, height), TileType::Wall);
 
-  std::array<float, 4> cumulative = _DirectionChance;
+  std::array<float, 4> cumulative = directionChance_;
   for (std::size_t i = 1; i < cumulative.size(); ++i) {
-    cumulative[i] = cumulative[i - 1] + _DirectionChance[i];
+    cumulative[i] = cumulative[i - 1] + directionChance_[i];
   }
   EmitDungenonDataChanged();
   AddRooms();
@@ -50,10 +50,10 @@ void RandomLevelGenerator::Generate(int width, int height) {
   GenerateBoxSlots();
 }
 
-const std::vector<RectInt>& RandomLevelGenerator::Rooms() const { return _Rooms; }
+const std::vector<RectInt>& RandomLevelGenerator::Rooms() const { return rooms_; }
 
 std::array<HPVectorContainer, 4>& RandomLevelGenerator::BoxSlotsWaitingFor() {
-  return _BoxSlotsWaitFor;
+  return boxSlotsWaitFor_;
 }
 
 bool RandomLevelGenerator::IsWaitForBox(int, int) const { return false; }
@@ -63,19 +63,19 @@ bool RandomLevelGenerator::IsInsideBorder(const Vector2Int& cell) const {
 }
 
 bool RandomLevelGenerator::IsRoomContains(const Vector2Int& cell) const {
-  return std::any_of(_Rooms.begin(), _Rooms.end(), [&cell](const RectInt& room) {
+  return std::any_of(rooms_.begin(), rooms_.end(), [&cell](const RectInt& room) {
     return room.X <= cell.x && cell.x < room.Right() && room.Y <= cell.y && cell.y < room.Bottom();
   });
 }
 
 void RandomLevelGenerator::AddRooms() {
   static constexpr std::array<int, 3> kExtraLength = {0, 2, 4};
-  const int target = RandomX::Next(_MinRoomCount, _MaxRoomCount + 1);
+  const int target = RandomX::Next(minRoomCount_, maxRoomCount_ + 1);
   const int base = std::min(5, std::min(DungenonWidth(), DungenonHeight()) - 4);
   int failures = 0;
   // Shapes that do not fit are redrawn; the smallest always fits from
   // kMinMapSide on, so the redraws end.
-  while (static_cast<int>(_Rooms.size()) < target && failures <= 9) {
+  while (static_cast<int>(rooms_.size()) < target && failures <= 9) {
     const int extra = RandomX::Next(std::span<const int>(kExtraLength));
     const int orientation = RandomX::Next(0, 2);
     const int roomWidth = orientation == 0 ? base + extra : base;
@@ -89,12 +89,12 @@ void RandomLevelGenerator::AddRooms() {
       continue;
     }
     const RectInt room(x, y, roomWidth, roomHeight);
-    if (std::any_of(_Rooms.begin(), _Rooms.end(),
+    if (std::any_of(rooms_.begin(), rooms_.end(),
                     [&room](const RectInt& other) { return room.IntersectsWith(other); })) {
       ++failures;
       continue;
     }
-    _Rooms.push_back(room);
+    rooms_.push_back(room);
     failures = 0;
     OutlineRoom(room);
   }
@@ -112,11 +112,11 @@ void RandomLevelGenerator::OutlineRoom(const RectInt& room) {
 }
 
 void RandomLevelGenerator::ConnectRooms() {
-  std::stable_sort(_Rooms.begin(), _Rooms.end(),
+  std::stable_sort(rooms_.begin(), rooms_.end(),
                    [](const RectInt& a, const RectInt& b) { return a.Y < b.Y; });
-  for (std::size_t i = 1; i < _Rooms.size(); ++i) {
-    const RectInt& previous = _Rooms[i - 1];
-    const RectInt& current = _Rooms[i];
+  for (std::size_t i = 1; i < rooms_.size(); ++i) {
+    const RectInt& previous = rooms_[i - 1];
+    const RectInt& current = rooms_[i];
     if (previous.Right() < current.X || current.Right() < previous.X) {
       const bool previousIsLeft = previous.Right() < current.X;
       const RectInt& first = previousIsLeft ? previous : current;
@@ -144,19 +144,19 @@ void RandomLevelGenerator::ConnectRooms() {
 
 std::vector<RandomLevelGenerator::EdgeCorridor> RandomLevelGenerator::RandomStatus() const {
   std::vector<EdgeCorridor> corridors;
-  if (_Rooms.empty()) {
+  if (rooms_.empty()) {
     return corridors;
   }
   // min_element and max_element both return the first of equals.
   const RectInt& left = *std::min_element(
-      _Rooms.begin(), _Rooms.end(), [](const RectInt& a, const RectInt& b) { return a.X < b.X; });
+      rooms_.begin(), rooms_.end(), [](const RectInt& a, const RectInt& b) { return a.X < b.X; });
   const RectInt& top = *std::min_element(
-      _Rooms.begin(), _Rooms.end(), [](const RectInt& a, const RectInt& b) { return a.Y < b.Y; });
+      rooms_.begin(), rooms_.end(), [](const RectInt& a, const RectInt& b) { return a.Y < b.Y; });
   const RectInt& right =
-      *std::max_element(_Rooms.begin(), _Rooms.end(),
+      *std::max_element(rooms_.begin(), rooms_.end(),
                         [](const RectInt& a, const RectInt& b) { return a.Right() < b.Right(); });
   const RectInt& bottom =
-      *std::max_element(_Rooms.begin(), _Rooms.end(),
+      *std::max_element(rooms_.begin(), rooms_.end(),
                         [](const RectInt& a, const RectInt& b) { return a.Bottom() < b.Bottom(); });
   const EdgeCorridor candidates[] = {
       {Vector2Int(left.X, RandomX::Next(left.Y, left.Bottom())), Direction::CARDINAL[0]},
@@ -226,7 +226,7 @@ Vector2Int RandomLevelGenerator::PickWalkStart() const {
 
 void RandomLevelGenerator::RandomWalk(Vector2Int position, const std::array<float, 4>& cumulative) {
   const double area = static_cast<double>(DungenonWidth() - 2) * (DungenonHeight() - 2);
-  const int roomFactor = _MaxRoomCount - static_cast<int>(_Rooms.size()) + 1;
+  const int roomFactor = maxRoomCount_ - static_cast<int>(rooms_.size()) + 1;
   const int target = RandomX::Next(static_cast<int>(area * 0.07 * roomFactor),
                                    static_cast<int>(area * 0.14 * roomFactor));
   const long long maxRuns = static_cast<long long>(area) * kMaxWalkRunsPerCell;
@@ -321,7 +321,7 @@ void RandomLevelGenerator::FillLargeFloor() {
 }
 
 void RandomLevelGenerator::GenerateBoxSlots() {
-  for (HPVectorContainer& container : _BoxSlotsWaitFor) {
+  for (HPVectorContainer& container : boxSlotsWaitFor_) {
     container.Clear();
   }
   std::vector<Vector2Int> directions;
@@ -344,7 +344,7 @@ void RandomLevelGenerator::GenerateBoxSlots() {
     return openSides == 1 || Direction::ByPass(directions);
   };
   for (const BoxSlot& slot : FindBoxSlots(isSlot)) {
-    _BoxSlotsWaitFor[static_cast<std::size_t>(slot.openSides - 1)].Add(slot.cell);
+    boxSlotsWaitFor_[static_cast<std::size_t>(slot.openSides - 1)].Add(slot.cell);
   }
 }
 

@@ -32,7 +32,7 @@ class RandomLevelGenerator : public DungenonMap {
 
   void Generate(int width, int height);
 
-  const std::vector<RectInt>& Rooms() const;
+  const std::vector<RectInt>& Rooms() const;  // scripts: _Rooms
 
   // Index n - 1 holds the slots with n open sides.
   std::array<HPVectorContainer, 4>& BoxSlotsWaitingFor();
@@ -59,11 +59,11 @@ class RandomLevelGenerator : public DungenonMap {
   void RandomWalk(Vector2Int position, const std::array<float, 4>& cumulative);
   void FillLargeFloor();
 
-  std::array<float, 4> _DirectionChance = {0.3f, 0.2f, 0.25f, 0.25f};
-  std::array<HPVectorContainer, 4> _BoxSlotsWaitFor;
-  std::vector<RectInt> _Rooms;
-  int _MaxRoomCount = 2;
-  int _MinRoomCount = 1;
+  std::array<float, 4> directionChance_ = {0.3f, 0.2f, 0.25f, 0.25f};
+  std::array<HPVectorContainer, 4> boxSlotsWaitFor_;
+  std::vector<RectInt> rooms_;
+  int maxRoomCount_ = 2;
+  int minRoomCount_ = 1;
 };
 
 }  // namespace vesk

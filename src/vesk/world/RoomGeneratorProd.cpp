@@ -2,16 +2,16 @@
 
 namespace vesk {
 
-engine::Ref<RoomGeneratorProd> RoomGeneratorProd::instance;
-engine::Ref<engine::SceneObject> RoomGeneratorProd::gameobject;
+engine::Ref<RoomGeneratorProd> RoomGeneratorProd::instance_;
+engine::Ref<engine::SceneObject> RoomGeneratorProd::gameObject_;
 
 RoomGeneratorProd* RoomGeneratorProd::GetInstance() {
-  if (!instance || !gameobject) {
+  if (!instance_ || !gameObject_) {
     engine::SceneObject* object = engine::SceneObject::Create("RoomGeneratorProd");
-    gameobject = object;
-    instance = object->AddComponent<RoomGeneratorProd>();
+    gameObject_ = object;
+    instance_ = object->AddComponent<RoomGeneratorProd>();
   }
-  return instance.Get();
+  return instance_.Get();
 }
 
 }  // namespace vesk

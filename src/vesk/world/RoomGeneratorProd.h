@@ -15,8 +15,8 @@ class RoomGeneratorProd : public engine::Behaviour, public RoomLayoutGenerator {
   static RoomGeneratorProd* GetInstance();
 
  private:
-  static engine::Ref<RoomGeneratorProd> instance;
-  static engine::Ref<engine::SceneObject> gameobject;
+  static engine::Ref<RoomGeneratorProd> instance_;
+  static engine::Ref<engine::SceneObject> gameObject_;
 };
 
 }  // namespace vesk

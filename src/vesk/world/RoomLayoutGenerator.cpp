@@ -58,12 +58,6 @@ void RequireIntegerEdges(const std::vector<Rect>& rects) {
   }
 }
 
-void CheckAtLeastOne(int value, const char* name) {
-  if (value < 1) {
-    throw std::invalid_argument(std::string(name) + " is less than 1");
-  }
-}
-
 }  // namespace
 
 void RoomLayoutGenerator::GenerateRoom() {
@@ -76,11 +70,6 @@ void RoomLayoutGenerator::GenerateRoom() {
 }
 
 void RoomLayoutGenerator::RandomAddRooms() {
-  if (RoomCount < 0) {
-    throw std::invalid_argument("Room count is negative: " + std::to_string(RoomCount));
-  }
-  CheckAtLeastOne(RoomMinWidth, "Room min width");
-  CheckAtLeastOne(RoomMinHeight, "Room min height");
   allRooms_.clear();
   for (int i = 0; i < RoomCount; ++i) {
     const Vector2 point = RandomPointInCircle(RoomRandomCircleRadius);
@@ -260,8 +249,18 @@ void RoomLayoutGenerator::FillTilemap() {
   }
   const int originX = static_cast<int>(minX);
   const int originY = static_cast<int>(minY);
-  tileMapData_.SetSize(static_cast<int>(maxX - minX), static_cast<int>(maxY - minY),
-                       TileType::Empty);
+  const int sizeX = static_cast<int>(maxX - minX);
+  const int sizeY = static_cast<int>(maxY - minY);
+  // Only rectangles of negative size can end before they start.
+  if (sizeX < 0 || sizeY < 0) {
+    throw std::length_error("Room layout has a negative size: " + std::to_string(sizeX) + " x " +
+                            std::to_string(sizeY));
+  }
+  if (sizeX == 0 || sizeY == 0) {
+    tileMapData_ = Grid<TileType>();  // no cells to mark
+    return;
+  }
+  tileMapData_.SetSize(sizeX, sizeY, TileType::Empty);
   tileMapData_.Clear();
   const auto mark = [&](const Rect& r, TileType tile) {
     for (int x = static_cast<int>(r.x); x < static_cast<int>(XMax(r)); ++x) {

@@ -21,6 +21,7 @@ class RoomLayoutGenerator {
   static constexpr int kMaxSeparationPasses = 1000;
 
   void GenerateRoom();
+  // A layout 0 wide or high (rooms of no width, say) leaves TileMapData unsized.
   void FillTilemap();
 
   // The steps of GenerateRoom, in its order.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <random>
@@ -11,6 +12,7 @@
 #include "vesk/world/DungeonGenerator.h"
 #include "vesk/world/ReferenceAStar.h"
 #include "vesk/world/RegionPolygons.h"
+#include "vesk/world/TextbookAStar.h"
 
 namespace vesk {
 namespace {
@@ -86,6 +88,50 @@ MapPair WalledMap() {
   return walled;
 }
 
+// Land and blocked cells only, as most maps are: single blocked cells, long
+// walls, excluded cells and cells blocked after construction, on either
+// vertical orientation.
+std::vector<MapPair> LandMaps() {
+  std::vector<MapPair> maps;
+  std::mt19937 random(91);
+  for (int i = 0; i < 4; ++i) {
+    const int sizeX = 20 + 9 * i;
+    const int sizeY = 45 - 7 * i;
+    std::vector<MetaType> terrain = RandomTerrain(random, sizeX, sizeY);
+    for (MetaType& cell : terrain) {
+      cell = cell == MetaType::Sea ? MetaType::None : cell;
+    }
+    MapPair pair;
+    if (i % 2 == 0) {
+      pair = Pair("land " + std::to_string(i),
+                  [&] { return std::make_unique<AStarGrid>(sizeX, sizeY, terrain); });
+    } else {
+      Grid<TileType> tiles;
+      tiles.SetSize(sizeX, sizeY, TileType::Floor);
+      for (int y = 0; y < sizeY; ++y) {
+        for (int x = 0; x < sizeX; ++x) {
+          if (terrain[static_cast<std::size_t>(x + y * sizeX)] == MetaType::Block) {
+            tiles.SetItem(x, y, TileType::Wall);
+          }
+        }
+      }
+      pair = Pair("land tiles " + std::to_string(i),
+                  [&tiles] { return std::make_unique<AStarGrid>(tiles); });
+    }
+    std::uniform_int_distribution<int> x(0, sizeX - 1);
+    std::uniform_int_distribution<int> y(0, sizeY - 1);
+    for (int k = 0; k < 10; ++k) {
+      const int ex = x(random), ey = y(random), bx = x(random), by = y(random);
+      for (AStarGrid* grid : {pair.fast.get(), pair.literal.get()}) {
+        grid->AddExcept(ex, ey);
+        grid->GetNodeFromPosition(bx, by)->SetWalkable(false);
+      }
+    }
+    maps.push_back(std::move(pair));
+  }
+  return maps;
+}
+
 std::vector<MapPair> Maps() {
   std::vector<MapPair> maps;
   for (int seed = 0; seed < 3; ++seed) {
@@ -144,6 +190,7 @@ std::vector<MapPair> Maps() {
   }
   maps.push_back(std::move(pair));
   maps.push_back(WalledMap());
+  for (MapPair& land : LandMaps()) maps.push_back(std::move(land));
   return maps;
 }
 
@@ -173,10 +220,20 @@ TEST(AStarEquivalenceTest, HeapSearchMatchesTheListSearchOnManyMapsAndQueries) {
       const Node* node = walkable[pick(random)];
       return {node->m_x, node->m_y};
     };
+    // Costs a search starts from (the start's cost from an earlier search, or
+    // one a script set), up to ones where the costs wrap.
+    const std::vector<int> startCosts = {
+        0, 0, 0, 17, -40000, INT_MAX - 1000, INT_MAX - 1100000, INT_MIN + 5};
+    std::uniform_int_distribution<std::size_t> startCost(0, startCosts.size() - 1);
     for (int query = 0; query < 40; ++query) {
       const auto [sx, sy] = end();
       const auto [tx, ty] = end();
       const bool last = moveLast(random);
+      const int firstCost = startCosts[startCost(random)];
+      if (firstCost != 0) {
+        map.fast->GetNodeFromPosition(sx, sy)->gCost = firstCost;
+        map.literal->GetNodeFromPosition(sx, sy)->gCost = firstCost;
+      }
       SCOPED_TRACE(map.name + " query " + std::to_string(query) + ": (" + std::to_string(sx) + "," +
                    std::to_string(sy) + ") -> (" + std::to_string(tx) + "," + std::to_string(ty) +
                    ")");
@@ -199,6 +256,48 @@ TEST(AStarEquivalenceTest, HeapSearchMatchesTheListSearchOnManyMapsAndQueries) {
     }
   }
   EXPECT_GT(paths, 200);  // the queries did find real paths
+}
+
+// The benchmarks race the textbook heap search against this one on land
+// maps; it has to find the very same paths there for that to be fair.
+TEST(AStarEquivalenceTest, TextbookHeapSearchFindsTheSamePathsOnLandMaps) {
+  std::vector<std::unique_ptr<AStarGrid>> grids;
+  for (int seed = 0; seed < 3; ++seed) {
+    engine::Random::InitState(seed);
+    DungeonGenerator generator;
+    generator.GenerateRoomsAndMaze(51, 51);
+    grids.push_back(std::make_unique<AStarGrid>(generator.GetGrid()));
+    generator.Generate(41, 33, "cave");
+    grids.push_back(std::make_unique<AStarGrid>(generator.GetGrid()));
+  }
+  std::mt19937 random(5);
+  for (int i = 0; i < 3; ++i) {
+    std::vector<MetaType> terrain = RandomTerrain(random, 60, 40);
+    for (MetaType& cell : terrain) {
+      cell = cell == MetaType::Sea ? MetaType::None : cell;
+    }
+    grids.push_back(std::make_unique<AStarGrid>(60, 40, terrain));
+  }
+  vesktest::TextbookAStar textbook;
+  int paths = 0;
+  for (std::size_t g = 0; g < grids.size(); ++g) {
+    AStarGrid& grid = *grids[g];
+    std::vector<Node*> walkable;
+    for (Node& node : grid.GetNodes()) {
+      if (node.walkable()) walkable.push_back(&node);
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, walkable.size() - 1);
+    for (int query = 0; query < 60; ++query) {
+      Node* start = walkable[pick(random)];
+      Node* target = walkable[pick(random)];
+      SCOPED_TRACE("grid " + std::to_string(g) + ": " + start->ToString() + " -> " +
+                   target->ToString());
+      const auto expected = AStar::FindPath(start, target, grid, false);
+      ASSERT_EQ(Describe(textbook.FindPath(start, target, grid)), Describe(expected));
+      paths += expected && !expected->empty() ? 1 : 0;
+    }
+  }
+  EXPECT_GT(paths, 300);
 }
 
 }  // namespace

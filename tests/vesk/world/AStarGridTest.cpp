@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vesk/world/AStarGrid.h"
 #include "support/ExpectError.h"
+#include "vesk/world/AStarGrid.h"
 #include "vesk/world/TerrainText.h"
 
 namespace vesk {
@@ -48,16 +48,35 @@ TEST(AStarGridTest, TerrainArrayFillsRowByRowAndShortArraysMeanLand) {
   EXPECT_TRUE(bare.GetNodeFromPosition(1, 1)->walkable());
 }
 
-TEST(AStarGridTest, RefusesGridsWithoutSize) {
+// Such grids have no nodes: every query answers "none" and no search can start.
+TEST(AStarGridTest, GridsWithoutSizeHaveNoNodes) {
   Grid<TileType> unset;
-  ExpectError<std::logic_error>([&] { AStarGrid grid(unset); }, "Size has not been set");
+  AStarGrid fromTiles(unset);
+  EXPECT_EQ(fromTiles.sizeX(), -1);
+  EXPECT_EQ(fromTiles.sizeY(), -1);
+  EXPECT_EQ(fromTiles.flipY(), -1);
   struct Case {
     int x, y;
-    const char* message;
   };
-  for (const Case& c :
-       std::vector<Case>{{0, 3, "Size x is less than 1"}, {3, -1, "Size y is less than 1"}}) {
-    ExpectError<std::invalid_argument>([&] { AStarGrid grid(c.x, c.y, {}); }, c.message);
+  const std::vector<MetaType> land(9, MetaType::None);
+  for (const Case& c : std::vector<Case>{{0, 3}, {3, 0}, {3, -1}, {-2, -2}}) {
+    SCOPED_TRACE(std::to_string(c.x) + " x " + std::to_string(c.y));
+    AStarGrid sized(c.x, c.y, land);
+    EXPECT_EQ(sized.sizeX(), c.x);
+    EXPECT_EQ(sized.sizeY(), c.y);
+    for (AStarGrid* grid : {&fromTiles, &sized}) {
+      EXPECT_TRUE(grid->GetNodes().empty());
+      EXPECT_EQ(grid->GetNodeFromPosition(0, 0), nullptr);
+      EXPECT_TRUE(grid->GetNearbyWalkableNode(0, 0).empty());
+      EXPECT_TRUE(grid->GetNearbyWalkableNode4(0, 0).empty());
+      EXPECT_EQ(grid->GetNearbyWalkableNodeByDir(0, 0, 1), nullptr);
+      EXPECT_EQ(grid->GetUnwalkableNodeByDir(0, 0, 2), nullptr);
+      EXPECT_EQ(grid->GetUnwalkableNodeByDir(0, 0, 5), nullptr);
+      grid->SetBoatVisible(true);
+      EXPECT_EQ(grid->GetBoatNode(), nullptr);
+      grid->AddExcept(0, 0);
+      EXPECT_TRUE(grid->IsExcept(0, 0));
+    }
   }
 }
 
@@ -86,22 +105,37 @@ TEST(AStarGridTest, ConnectionsComeLeftUpDownRightWithoutExcludedCells) {
   EXPECT_EQ(flat.GetConnections(centre).size(), 4u);
 }
 
+// Recorded like any other cell; the cells inside stay as they were.
 TEST(AStarGridTest, ExclusionsAndEstimatesOutsideTheGrid) {
   AStarGrid grid = Terrain({"..", ".."});
   EXPECT_FALSE(grid.IsExcept(5, 5));
   EXPECT_FALSE(grid.IsEstimated(-1, 0));
   EXPECT_EQ(grid.GetEstimateValue(-1, 0), 0);
   grid.RemoveExcept(9, 9);
+
   struct Case {
-    void (*add)(AStarGrid&);
-    const char* message;
+    int x, y;
   };
-  for (const Case& c : std::vector<Case>{{[](AStarGrid& g) { g.AddEstimate(2, 0, 4); },
-                                          "Estimate cell (2, 0) is outside the 2 x 2 grid"},
-                                         {[](AStarGrid& g) { g.AddExcept(0, -1); },
-                                          "Excluded cell (0, -1) is outside the 2 x 2 grid"}}) {
-    ExpectError<std::out_of_range>([&] { c.add(grid); }, c.message);
+  for (const Case& c : std::vector<Case>{{2, 0}, {0, -1}, {-1, 1}, {1, 2}, {100, -100}}) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    grid.AddExcept(c.x, c.y);
+    EXPECT_TRUE(grid.IsExcept(c.x, c.y));
+    grid.AddEstimate(c.x, c.y, 4);
+    grid.AddEstimate(c.x, c.y, 9);
+    EXPECT_TRUE(grid.IsEstimated(c.x, c.y));
+    EXPECT_EQ(grid.GetEstimateValue(c.x, c.y), 4);
   }
+  // (2, 0) and (0, 2) are other cells than (0, 1) or (1, 0) of a 2 x 2 grid.
+  for (int x = 0; x < 2; ++x) {
+    for (int y = 0; y < 2; ++y) {
+      EXPECT_FALSE(grid.IsExcept(x, y)) << x << "," << y;
+      EXPECT_FALSE(grid.IsEstimated(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(grid.GetConnections(*grid.GetNodeFromPosition(0, 0)).size(), 2u);
+  grid.RemoveExcept(0, -1);
+  EXPECT_FALSE(grid.IsExcept(0, -1));
+  EXPECT_TRUE(grid.IsExcept(2, 0));
 }
 
 TEST(AStarGridTest, FirstEstimateStays) {

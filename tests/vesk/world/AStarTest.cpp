@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vesk/world/AStar.h"
 #include "support/ExpectError.h"
+#include "vesk/world/AStar.h"
 #include "vesk/world/RegionPolygons.h"
 #include "vesk/world/TerrainText.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "support/ExpectError.h"
 #include "vesk/world/DungenonGrid.h"
 #include "vesk/world/DungeonGenerator.h"
-#include "support/ExpectError.h"
 
 namespace vesk {
 namespace {
@@ -219,7 +219,9 @@ TEST(DungenonGridTest, TileChangesDropCellsFromTheBoxSlots) {
   EXPECT_EQ(boxes.Count(), 1);
 }
 
-TEST(DungenonGridTest, BadCountsAndLevelsAreRefused) {
+// A box handed out for a level without a monster container would have
+// nowhere to put the monster slots beside it.
+TEST(DungenonGridTest, LevelsWithoutAContainerAreRefusedWhenBoxesWouldBeHandedOut) {
   engine::Random::InitState(1);
   DungeonGenerator generator;
   DungenonGrid& grid = generator.Generate(11, 11, "cave");
@@ -228,12 +230,42 @@ TEST(DungenonGridTest, BadCountsAndLevelsAreRefused) {
     int lv;
     const char* message;
   };
-  for (const Case& c : std::vector<Case>{{-1, 0, "Box count is negative: -1"},
-                                         {1, -1, "Level index -1 is outside 0 to 3"},
+  for (const Case& c : std::vector<Case>{{1, -1, "Level index -1 is outside 0 to 3"},
                                          {1, 4, "Level index 4 is outside 0 to 3"}}) {
     const int before = grid.EmptySlots().Count();
-    vesktest::ExpectError<std::exception>([&] { grid.RandomBoxSlots(c.n, c.lv); }, c.message);
+    vesktest::ExpectError<std::out_of_range>([&] { grid.RandomBoxSlots(c.n, c.lv); }, c.message);
     EXPECT_EQ(grid.EmptySlots().Count(), before);
+  }
+}
+
+// Counts below 1 hand out nothing, and then the level index does not matter;
+// neither does it in square mode, which opens no monster slots.
+TEST(DungenonGridTest, NegativeCountsAndSquareModeTakeAnyLevel) {
+  struct Case {
+    const char* algorithm;
+    int n;
+    int lv;
+    std::size_t handed;
+  };
+  for (const Case& c : std::vector<Case>{{"cave", -1, 0, 0},
+                                         {"cave", -5, 3, 0},
+                                         {"cave", -1, 7, 0},
+                                         {"cave", 0, -2, 0},
+                                         {"square", -3, 0, 0},
+                                         {"square", 2, 9, 2}}) {
+    SCOPED_TRACE(std::string(c.algorithm) + " " + std::to_string(c.n) + " lv " +
+                 std::to_string(c.lv));
+    engine::Random::InitState(4);
+    DungeonGenerator generator;
+    DungenonGrid& grid = generator.Generate(21, 21, c.algorithm);
+    const int emptyBefore = grid.EmptySlots().Count();
+    const auto boxes = grid.RandomBoxSlots(c.n, c.lv);
+    ASSERT_TRUE(boxes.has_value());
+    EXPECT_EQ(boxes->size(), c.handed);
+    if (c.handed == 0) {
+      EXPECT_EQ(grid.EmptySlots().Count(), emptyBefore);
+      EXPECT_TRUE((*grid.BoxSlotsWaitFor())[0].WaitForDeletePool().empty());
+    }
   }
 }
 

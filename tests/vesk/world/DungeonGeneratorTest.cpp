@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "support/ExpectError.h"
 #include "vesk/world/DungeonGenerator.h"
 
 namespace vesk {
@@ -46,26 +47,46 @@ TEST(DungeonGeneratorTest, SquareRoomHasWallsAroundFloorAndALatticeOfBoxSlots) {
   EXPECT_EQ(grid.EmptySlots().Count(), 49);
   const std::vector<Vector2Int>& lattice = (*grid.BoxSlotsWaitFor())[0].DataPool();
   ASSERT_FALSE(lattice.empty());
+  // Every other row of the interior, and in each every other column: the
+  // interior cells 1 to 7 of one parity.
+  const auto everyOther = [](int member) {
+    std::set<int> values;
+    for (int v = 2 - member % 2; v <= 7; v += 2) values.insert(v);
+    return values;
+  };
   std::set<int> rows;
-  std::set<int> columns;
   for (const Vector2Int& slot : lattice) {
     EXPECT_TRUE(slot.x >= 1 && slot.x <= 7 && slot.y >= 1 && slot.y <= 7) << slot.ToString();
-    EXPECT_EQ((slot.y - lattice[0].y) % 2, 0) << slot.ToString();
     rows.insert(slot.y);
   }
+  EXPECT_EQ(rows, everyOther(*rows.begin()));
   for (int row : rows) {
-    columns.clear();
+    std::set<int> columns;
     for (const Vector2Int& slot : lattice) {
       if (slot.y == row) columns.insert(slot.x);
     }
-    for (int column : columns) {
-      EXPECT_EQ((column - *columns.begin()) % 2, 0);
-    }
-    EXPECT_GE(columns.size(), 3u);  // every other cell of 7
+    EXPECT_EQ(columns, everyOther(*columns.begin())) << "row " << row;
   }
-  EXPECT_EQ(rows.size(), 3u + (rows.contains(1) && rows.contains(7) ? 1u : 0u));
   ASSERT_TRUE(grid.MonsterSlotsWaitFor().has_value());
   EXPECT_EQ(grid.MonsterSlotsWaitFor()->size(), 4u);
+}
+
+// The lattice starts from a drawn row and, in each row, a drawn column:
+// every interior cell, the last ones included, can be the first slot.
+TEST(DungeonGeneratorTest, SquareLatticeCanStartAnywhereInside) {
+  std::set<int> firstRows;
+  std::set<int> firstColumns;
+  for (int seed = 0; seed < 200; ++seed) {
+    engine::Random::InitState(seed);
+    DungeonGenerator generator;
+    const DungenonGrid& grid = generator.Generate(9, 9, "square");
+    const Vector2Int first = (*grid.BoxSlotsWaitFor())[0].DataPool().front();
+    firstRows.insert(first.y);
+    firstColumns.insert(first.x);
+  }
+  const std::set<int> inside = {1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(firstRows, inside);
+  EXPECT_EQ(firstColumns, inside);
 }
 
 TEST(DungeonGeneratorTest, RandomLevelCopiesTheGeneratorsMapAndSlots) {
@@ -113,6 +134,36 @@ TEST(DungeonGeneratorTest, RefusedSizeLeavesTheGridAsItWas) {
   EXPECT_THROW(generator.GenerateRoomsAndMaze(3, 3), std::invalid_argument);
   EXPECT_EQ(generator.GetGrid().SizeX(), 21);
   EXPECT_EQ(Tiles(generator.GetGrid()), before);
+}
+
+TEST(DungeonGeneratorTest, SizesBelowOneFailAsTheGridsResizeDoes) {
+  struct Case {
+    int x, y;
+    const char* message;
+  };
+  const std::vector<Case> cases = {{0, 25, "Size x is less than 1"},
+                                   {-4, 0, "Size x is less than 1"},
+                                   {25, 0, "Size y is less than 1"}};
+  for (const char* algorithm : {"square", "cave", "maze"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(algorithm) + " " + std::to_string(c.x) + " x " +
+                   std::to_string(c.y));
+      engine::Random::InitState(9);
+      DungeonGenerator generator;
+      generator.Generate(21, 21, "cave");
+      const std::vector<TileType> before = Tiles(generator.GetGrid());
+      vesktest::ExpectError<std::invalid_argument>(
+          [&] {
+            if (std::string(algorithm) == "maze") {
+              generator.GenerateRoomsAndMaze(c.x, c.y);
+            } else {
+              generator.Generate(c.x, c.y, algorithm);
+            }
+          },
+          c.message);
+      EXPECT_EQ(Tiles(generator.GetGrid()), before);
+    }
+  }
 }
 
 TEST(DungeonGeneratorTest, SecondSquareOfTheSameSizeKeepsTheInterior) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "vesk/world/Direction.h"
 #include "support/ExpectError.h"
+#include "vesk/world/Direction.h"
 #include "vesk/world/RandomDungenon.h"
 #include "vesk/world/RandomX.h"
 #include "vesk/world/SlotChecks.h"
@@ -68,6 +68,7 @@ const std::vector<Config> kConfigs = {
 };
 
 TEST(RandomDungenonTest, GeneratedMapsKeepTheirInvariants) {
+  int walledUpChecked = 0;
   for (const Config& config : kConfigs) {
     for (int seed = 0; seed < 40; ++seed) {
       SCOPED_TRACE(std::string(config.name) + " seed " + std::to_string(seed));
@@ -111,11 +112,13 @@ TEST(RandomDungenonTest, GeneratedMapsKeepTheirInvariants) {
               before.tiles.GetItem(x, y) != TileType::Wall && tiles.GetItem(x, y) == TileType::Wall;
           if (walledUp && !InRoom(rooms, x, y)) {
             EXPECT_EQ(dungeon.DungenonRegions().GetItem(x, y), -1) << x << "," << y;
+            ++walledUpChecked;
           }
         }
       }
 
       const std::vector<Vector2Int>& slots = dungeon.BoxSlotsWaitingFor();
+      EXPECT_FALSE(slots.empty());
       for (const Vector2Int& slot : slots) {
         EXPECT_TRUE(dungeon.IsWaitForBox(slot.x, slot.y));
         EXPECT_GE(slot.x, 1);
@@ -126,6 +129,7 @@ TEST(RandomDungenonTest, GeneratedMapsKeepTheirInvariants) {
       vesktest::ExpectNoSlotsTouch(slots);
     }
   }
+  EXPECT_GT(walledUpChecked, 0);  // dead ends were removed and looked at
 }
 
 TEST(RandomDungenonTest, SameSeedGivesTheSameMap) {
@@ -147,6 +151,57 @@ TEST(RandomDungenonTest, ConnectingEndsWhenNoConnectorCanChangeAnything) {
   GenerateWithSnapshot(dungeon, kConfigs[0]);
   EXPECT_EQ(dungeon.DungenonData().GetItem(0, 0), TileType::Wall);
   EXPECT_FALSE(dungeon.BoxSlotsWaitingFor().empty());
+}
+
+// Open cells (anything but Wall) reachable from one of them, against all.
+bool IsJoined(const Grid<TileType>& tiles) {
+  std::vector<Vector2Int> open;
+  for (int x = 0; x < tiles.SizeX(); ++x) {
+    for (int y = 0; y < tiles.SizeY(); ++y) {
+      if (tiles.GetItem(x, y) != TileType::Wall) open.emplace_back(x, y);
+    }
+  }
+  if (open.empty()) return true;
+  Grid<bool> seen;
+  seen.SetSize(tiles.SizeX(), tiles.SizeY(), false);
+  std::vector<Vector2Int> stack = {open.front()};
+  seen.SetItem(open.front().x, open.front().y, true);
+  std::size_t reached = 0;
+  while (!stack.empty()) {
+    const Vector2Int cell = stack.back();
+    stack.pop_back();
+    ++reached;
+    for (const Vector2Int& d : Direction::CARDINAL) {
+      const Vector2Int next = cell + d;
+      const bool inMap =
+          next.x >= 0 && next.y >= 0 && next.x < tiles.SizeX() && next.y < tiles.SizeY();
+      if (inMap && !seen.GetItem(next.x, next.y) &&
+          tiles.GetItem(next.x, next.y) != TileType::Wall) {
+        seen.SetItem(next.x, next.y, true);
+        stack.push_back(next);
+      }
+    }
+  }
+  return reached == open.size();
+}
+
+// With the facade's settings small maps used to leave parts that no door
+// joins (15 x 15 seed 52) or to cycle for ever while connecting (15 x 15
+// seed 319, 15 x 19 seed 493).
+TEST(RandomDungenonTest, SmallMapsEndJoined) {
+  const std::vector<std::pair<int, int>> sizes = {{15, 15}, {15, 19}, {17, 17},
+                                                  {16, 20}, {21, 21}, {31, 15}};
+  for (const auto& [width, height] : sizes) {
+    for (int seed = 0; seed < 1500; ++seed) {
+      engine::Random::InitState(seed);
+      RandomDungenon dungeon;
+      dungeon.RandomRooms(2, 5);
+      dungeon.SetWindingPercent(15);
+      dungeon.SetExtraConnectorChance(20);
+      dungeon.Generate(width, height);
+      ASSERT_TRUE(IsJoined(dungeon.DungenonData())) << width << " x " << height << " seed " << seed;
+    }
+  }
 }
 
 // The literal removal: full scans until one changes nothing.
@@ -277,8 +332,9 @@ TEST(RandomDungenonTest, RefusesWhatCannotBeGenerated) {
   const std::vector<Case> cases = {
       {2, 3, 9, "Map 3 x 9 is too small for a room: rooms need at least 4 x 6"},
       {2, 9, 5, "Map 9 x 5 is too small for a room: rooms need at least 4 x 6"},
-      {2, 0, 9, "Size x is less than 1"},
-      {2, 9, -2, "Size y is less than 1"},
+      {2, 0, 9, "Map 0 x 9 is too small for a room: rooms need at least 4 x 6"},
+      {2, 9, -2, "Size y is negative: -2"},
+      {0, -1, 9, "Size x is negative: -1"},
       {200, 21, 21, "Cannot place room [0-9]+ of 200 on a 21 x 21 map after 100000 tries"},
   };
   for (const Case& c : cases) {
@@ -297,12 +353,47 @@ TEST(RandomDungenonTest, RefusesWhatCannotBeGenerated) {
   }
 }
 
-TEST(RandomDungenonTest, NegativeRoomCountsAreRefused) {
+TEST(RandomDungenonTest, NegativeRoomCountsPlaceNoRooms) {
+  engine::Random::InitState(3);
+  RandomDungenon drawn;
+  bool negativeDrawn = false;
+  for (int i = 0; i < 50; ++i) {
+    drawn.RandomRooms(-1, 3);
+    ASSERT_GE(drawn.NumRoomTries(), -1);
+    ASSERT_LT(drawn.NumRoomTries(), 3);
+    negativeDrawn = negativeDrawn || drawn.NumRoomTries() == -1;
+  }
+  EXPECT_TRUE(negativeDrawn);
   RandomDungenon dungeon;
-  vesktest::ExpectError<std::invalid_argument>([&] { dungeon.RandomRooms(-1, 3); },
-                                               "Room count is negative: -1");
-  EXPECT_THROW(dungeon.SetNumRoomTries(-4), std::invalid_argument);
-  EXPECT_EQ(dungeon.NumRoomTries(), 7);
+  dungeon.RandomRooms(-4, -2);
+  EXPECT_LT(dungeon.NumRoomTries(), -2);
+  dungeon.Generate(5, 5);  // too small for any room, and none is wanted
+  EXPECT_TRUE(dungeon.Rooms().empty());
+  EXPECT_NE(
+      std::count(dungeon.DungenonData().begin(), dungeon.DungenonData().end(), TileType::Wall),
+      25);  // a maze grew
+  dungeon.SetNumRoomTries(-4);
+  EXPECT_EQ(dungeon.NumRoomTries(), -4);
+}
+
+TEST(RandomDungenonTest, MapWithoutCellsGeneratesWhenNoRoomIsWanted) {
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 9}, {9, 0}, {0, 0}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    RandomDungenon dungeon;
+    dungeon.SetNumRoomTries(2);
+    dungeon.Generate(15, 15);  // an earlier run's map and rooms
+    dungeon.SetNumRoomTries(0);
+    Snapshot snapshot = GenerateWithSnapshot(dungeon, {"empty", width, height, false});
+    EXPECT_EQ(dungeon.DungenonWidth(), width);
+    EXPECT_EQ(dungeon.DungenonHeight(), height);
+    EXPECT_EQ(dungeon.DungenonBounds(), RectInt(0, 0, width, height));
+    EXPECT_EQ(dungeon.DungenonData().begin(), dungeon.DungenonData().end());
+    EXPECT_EQ(dungeon.Item(0, 0), TileType::Empty);
+    ASSERT_EQ(snapshot.events, 1);
+    EXPECT_EQ(snapshot.eventArguments[0], std::make_tuple(0, 0, TileType::Empty));
+    EXPECT_TRUE(dungeon.BoxSlotsWaitingFor().empty());
+    EXPECT_EQ(dungeon.Rooms().size(), 2u);
+  }
 }
 
 TEST(RandomDungenonTest, SmallMapWithoutRoomsStillGenerates) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "vesk/world/Direction.h"
 #include "support/ExpectError.h"
+#include "vesk/world/Direction.h"
 #include "vesk/world/RandomLevelGenerator.h"
 #include "vesk/world/SlotChecks.h"
 
@@ -35,6 +35,8 @@ int OpenSides(const Grid<TileType>& tiles, const Vector2Int& cell) {
 }
 
 TEST(RandomLevelGeneratorTest, GeneratedMapsKeepTheirInvariants) {
+  std::array<int, 4> slotsOfGrade{};
+  int deadEnds = 0;
   for (const Size size : {Size{51, 51}, Size{10, 10}, Size{40, 12}, Size{13, 33}}) {
     for (int seed = 0; seed < 30; ++seed) {
       SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " seed " +
@@ -102,7 +104,9 @@ TEST(RandomLevelGeneratorTest, GeneratedMapsKeepTheirInvariants) {
           EXPECT_EQ(OpenSides(tiles, slot), grade) << slot.ToString();
           slots.push_back(slot);
         }
+        slotsOfGrade[static_cast<std::size_t>(grade - 1)] += container.Count();
       }
+      EXPECT_FALSE(slots.empty());
       vesktest::ExpectNoSlotsTouch(slots);
       // A floor dead end is a grade-1 slot unless a slot already sits beside it.
       for (int x = 1; x < w - 1; ++x) {
@@ -117,10 +121,16 @@ TEST(RandomLevelGeneratorTest, GeneratedMapsKeepTheirInvariants) {
           });
           const bool isSlot = level.BoxSlotsWaitingFor()[0].Contains(cell);
           EXPECT_TRUE(isSlot || nearSlot) << cell.ToString();
+          ++deadEnds;
         }
       }
     }
   }
+  // The checks above met slots of every grade, and dead ends.
+  for (std::size_t grade = 0; grade < 4; ++grade) {
+    EXPECT_GT(slotsOfGrade[grade], 0) << "grade " << grade + 1;
+  }
+  EXPECT_GT(deadEnds, 0);
 }
 
 TEST(RandomLevelGeneratorTest, EveryWriteAfterTheEmitRaisesTheEvent) {
@@ -194,23 +204,36 @@ TEST(RandomLevelGeneratorTest, DirectionChanceTakesFourWeights) {
   EXPECT_EQ(level.DirectionChance()[0], 0.1f);
 }
 
+// Each direction, the last in CARDINAL order included, can carry the walk:
+// most weight on one puts more floor along the border it points to than
+// along the opposite one.
 TEST(RandomLevelGeneratorTest, WalkFollowsTheDirectionWeights) {
-  const std::vector<float> mostlyLeft = {0.7f, 0.1f, 0.1f, 0.1f};
-  int leftFloor = 0;
-  int rightFloor = 0;
-  for (int seed = 0; seed < 10; ++seed) {
-    engine::Random::InitState(seed);
-    RandomLevelGenerator level;
-    level.SetDirectionChance(mostlyLeft);
-    level.Generate(41, 41);
-    for (int y = 1; y < 40; ++y) {
-      for (int x = 1; x <= 4; ++x) {
-        leftFloor += level.Item(x, y) == TileType::Floor ? 1 : 0;
-        rightFloor += level.Item(40 - x, y) == TileType::Floor ? 1 : 0;
+  for (std::size_t favoured = 0; favoured < Direction::CARDINAL.size(); ++favoured) {
+    std::vector<float> weights(4, 0.1f);
+    weights[favoured] = 0.7f;
+    const Vector2Int towards = Direction::CARDINAL[favoured];
+    int nearFloor = 0;
+    int farFloor = 0;
+    for (int seed = 0; seed < 10; ++seed) {
+      engine::Random::InitState(seed);
+      RandomLevelGenerator level;
+      level.SetDirectionChance(weights);
+      level.Generate(41, 41);
+      // Strips of 4 cells along the two borders across the direction.
+      for (int along = 1; along < 40; ++along) {
+        for (int depth = 1; depth <= 4; ++depth) {
+          const int near = towards.x + towards.y < 0 ? depth : 40 - depth;
+          const int far = 40 - near;
+          const bool across = towards.x != 0;
+          const Vector2Int nearCell = across ? Vector2Int(near, along) : Vector2Int(along, near);
+          const Vector2Int farCell = across ? Vector2Int(far, along) : Vector2Int(along, far);
+          nearFloor += level.Item(nearCell) == TileType::Floor ? 1 : 0;
+          farFloor += level.Item(farCell) == TileType::Floor ? 1 : 0;
+        }
       }
     }
+    EXPECT_GT(nearFloor, 2 * farFloor) << "towards " << towards.ToString();
   }
-  EXPECT_GT(leftFloor, 2 * rightFloor);
 }
 
 // With all weight on "left" the walk ends up against the left border and can

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ void LayOut(RoomLayoutGenerator& generator, std::vector<Rect> rooms) {
 }
 
 TEST(RoomLayoutGeneratorTest, GeneratedLayoutsKeepTheirInvariants) {
+  std::set<float> widths;
+  std::set<float> heights;
+  std::size_t secondaryRooms = 0;
   for (int seed = 0; seed < 20; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     engine::Random::InitState(seed);
@@ -56,7 +60,10 @@ TEST(RoomLayoutGeneratorTest, GeneratedLayoutsKeepTheirInvariants) {
       EXPECT_LT(room.width, 30);
       EXPECT_GE(room.height, 9);
       EXPECT_LT(room.height, 30);
+      widths.insert(room.width);
+      heights.insert(room.height);
     }
+    secondaryRooms += generator.secondaryRoom().size();
     for (const Rect& room : rooms) {
       const bool main = room.width > 21 && room.height > 21;
       const bool listed = std::find(generator.mainRooms().begin(), generator.mainRooms().end(),
@@ -70,6 +77,12 @@ TEST(RoomLayoutGeneratorTest, GeneratedLayoutsKeepTheirInvariants) {
                               [&room](const Rect& hall) { return SharesArea(room, hall); }));
     }
   }
+  // Both ends of the side ranges are drawn, and halls did cross small rooms.
+  EXPECT_EQ(*widths.begin(), 9);
+  EXPECT_EQ(*widths.rbegin(), 29);
+  EXPECT_EQ(*heights.begin(), 9);
+  EXPECT_EQ(*heights.rbegin(), 29);
+  EXPECT_GT(secondaryRooms, 0u);
 }
 
 TEST(RoomLayoutGeneratorTest, HallsFollowTheRoomsRelativePositions) {
@@ -109,9 +122,11 @@ TEST(RoomLayoutGeneratorTest, VerticalHallRightEdgeIsOffsetInsideTheNearerEdge) 
 TEST(RoomLayoutGeneratorTest, DiagonalRoomsGetAnLShapedHall) {
   const Rect a = {0, 0, 25, 25};
   const Rect b = {40, 40, 25, 25};
+  std::set<bool> shapes;
   for (int seed = 0; seed < 6; ++seed) {
     engine::Random::InitState(seed);
     const bool horizontalFirst = engine::Random::Range(0.0f, 1.0f) > 0.5f;
+    shapes.insert(horizontalFirst);
     engine::Random::InitState(seed);
     RoomLayoutGenerator generator;
     LayOut(generator, {a, b});
@@ -121,6 +136,7 @@ TEST(RoomLayoutGeneratorTest, DiagonalRoomsGetAnLShapedHall) {
                                            : std::vector<Rect>{{12, 52, 43, 3}, {12, 12, 3, 40}};
     EXPECT_EQ(generator.halls(), expected) << "seed " << seed;
   }
+  EXPECT_EQ(shapes.size(), 2u);  // both shapes were drawn
 }
 
 TEST(RoomLayoutGeneratorTest, OnlyRelativeNeighboursAreLinked) {
@@ -202,29 +218,71 @@ TEST(RoomLayoutGeneratorTest, HallsAndLinksAccumulateOverRuns) {
   EXPECT_TRUE(std::equal(firstHalls.begin(), firstHalls.end(), generator.halls().begin()));
 }
 
-TEST(RoomLayoutGeneratorTest, RefusesLayoutsThatCannotBeMade) {
+TEST(RoomLayoutGeneratorTest, SeparationThatCannotEndIsRefused) {
+  engine::Random::InitState(1);
+  RoomLayoutGenerator generator;
+  generator.multiper = 0;
+  vesktest::ExpectError<std::runtime_error>(
+      [&] { generator.GenerateRoom(); },
+      "Rooms still overlap after 1000 separation passes (50 rooms)");
+}
+
+TEST(RoomLayoutGeneratorTest, NegativeCountScattersNoRooms) {
+  engine::Random::InitState(1);
+  RoomLayoutGenerator generator;
+  generator.RoomCount = -1;
+  generator.GenerateRoom();
+  EXPECT_TRUE(generator.allRooms().empty());
+  EXPECT_TRUE(generator.halls().empty());
+}
+
+// Sides drawn from 0 (or below) give rooms of no width (or height), which
+// share no area with anything.
+TEST(RoomLayoutGeneratorTest, MinimumSidesOfZeroOrLessAreDrawnFrom) {
   struct Case {
-    const char* name;
-    void (*configure)(RoomLayoutGenerator&);
-    const char* message;
+    int minWidth, maxWidth, minHeight, maxHeight;
   };
-  const std::vector<Case> cases = {
-      {"negative count", [](RoomLayoutGenerator& g) { g.RoomCount = -1; },
-       "Room count is negative: -1"},
-      {"zero width", [](RoomLayoutGenerator& g) { g.RoomMinWidth = 0; },
-       "Room min width is less than 1"},
-      {"zero height", [](RoomLayoutGenerator& g) { g.RoomMinHeight = -2; },
-       "Room min height is less than 1"},
-      {"no push", [](RoomLayoutGenerator& g) { g.multiper = 0; },
-       "Rooms still overlap after 1000 separation passes (50 rooms)"},
-  };
-  for (const Case& c : cases) {
-    engine::Random::InitState(1);
+  for (const Case& c : std::vector<Case>{{0, 1, 9, 30}, {0, 30, 9, 30}, {9, 30, -2, 1}}) {
+    SCOPED_TRACE(std::to_string(c.minWidth) + ".." + std::to_string(c.maxWidth) + " x " +
+                 std::to_string(c.minHeight) + ".." + std::to_string(c.maxHeight));
+    engine::Random::InitState(2);
     RoomLayoutGenerator generator;
-    c.configure(generator);
-    SCOPED_TRACE(c.name);
-    vesktest::ExpectError<std::exception>([&] { generator.GenerateRoom(); }, c.message);
+    generator.RoomMinWidth = c.minWidth;
+    generator.RoomMaxWidth = c.maxWidth;
+    generator.RoomMinHeight = c.minHeight;
+    generator.RoomMaxHeight = c.maxHeight;
+    generator.GenerateRoom();
+    ASSERT_EQ(generator.allRooms().size(), 50u);
+    bool lowestDrawn = false;
+    for (const Rect& room : generator.allRooms()) {
+      EXPECT_GE(room.width, c.minWidth);
+      EXPECT_LT(room.width, c.maxWidth);
+      EXPECT_GE(room.height, c.minHeight);
+      EXPECT_LT(room.height, c.maxHeight);
+      lowestDrawn = lowestDrawn || room.width == c.minWidth || room.height == c.minHeight;
+    }
+    EXPECT_TRUE(lowestDrawn);
+    ExpectApartOnWholeNumbers(generator.allRooms());
+    generator.FillTilemap();
   }
+}
+
+TEST(RoomLayoutGeneratorTest, LayoutOfNoWidthFillsNoCells) {
+  RoomLayoutGenerator generator;
+  generator.SetAllRooms({{0, 0, 3, 2}});
+  generator.FillTilemap();
+  ASSERT_EQ(generator.TileMapData().SizeX(), 3);
+  generator.SetAllRooms({{5, 2, 0, 4}, {5, 7, 0, 1}});
+  generator.FillTilemap();  // replaces the earlier raster
+  EXPECT_EQ(generator.TileMapData().SizeX(), -1);
+  EXPECT_EQ(generator.TileMapData().begin(), generator.TileMapData().end());
+}
+
+TEST(RoomLayoutGeneratorTest, LayoutOfNegativeSizeCannotBeFilled) {
+  RoomLayoutGenerator generator;
+  generator.SetAllRooms({{10, 0, -5, 3}});
+  vesktest::ExpectError<std::length_error>([&] { generator.FillTilemap(); },
+                                           "Room layout has a negative size: -5 x 3");
 }
 
 TEST(RoomLayoutGeneratorTest, EmptyLayoutCannotBeFilled) {
