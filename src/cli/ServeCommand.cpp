@@ -39,27 +39,6 @@ constexpr std::string_view kBusy =
     "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 5\r\n"
     "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\nbusy\n";
 
-// None for a broken escape or an encoded NUL.
-std::optional<std::string> PercentDecode(const std::string& text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      decoded += text[i];
-      continue;
-    }
-    int value = 0;
-    if (i + 2 >= text.size() ||
-        std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr !=
-            text.data() + i + 3 ||
-        value == 0) {
-      return std::nullopt;
-    }
-    decoded += static_cast<char>(value);
-    i += 2;
-  }
-  return decoded;
-}
-
 std::string ContentType(const std::filesystem::path& file) {
   static const std::map<std::string, std::string> kTypes = {
       {".html", "text/html; charset=utf-8"},
@@ -449,7 +428,7 @@ std::optional<ServeCommand::Request> ServeCommand::ReadRequest(int connection,
 
 std::optional<std::filesystem::path> ServeCommand::Resolve(const std::string& target) const {
   auto path = target.substr(0, target.find_first_of("?#"));
-  auto decoded = PercentDecode(path);
+  auto decoded = engine::Text::PercentDecode(path);
   if (!decoded || !decoded->starts_with("/")) {
     return std::nullopt;
   }

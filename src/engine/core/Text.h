@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class Text {
   static std::string ToLower(std::string_view text);
   // Every byte the style does not keep as "%XX" (UTF-8 texts byte by byte).
   static std::string PercentEncode(std::string_view text, PercentStyle style);
+  // Every "%XX" back to its byte; none for a broken escape or an encoded NUL
+  // (names on disk cannot hold one). "+" stays "+".
+  static std::optional<std::string> PercentDecode(std::string_view text);
 };
 
 }  // namespace engine

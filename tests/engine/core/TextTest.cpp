@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +51,29 @@ TEST(TextTest, PercentEncodeKeepsEachStylesSetAndEscapesEveryOtherByte) {
   for (const auto& c : cases) {
     EXPECT_EQ(Text::PercentEncode(c.text, Style::Unreserved), c.unreserved) << c.text;
     EXPECT_EQ(Text::PercentEncode(c.text, Style::FormPlus), c.formPlus) << c.text;
+  }
+}
+
+TEST(TextTest, PercentDecodeRestoresBytesAndRefusesBrokenEscapes) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> decoded;
+  };
+  const Case cases[] = {
+      {"plain/path.txt", "plain/path.txt"},
+      {"a%20b%2Fc", "a b/c"},
+      {"%2e%2E", ".."},
+      {"%C3%A9", "\xC3\xA9"},
+      {"a+b", "a+b"},
+      {"%", std::nullopt},
+      {"%4", std::nullopt},
+      {"%zz", std::nullopt},
+      {"%-1", std::nullopt},
+      {"%+1", std::nullopt},
+      {"%00", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Text::PercentDecode(c.text), c.decoded) << c.text;
   }
 }
 
