@@ -26,10 +26,10 @@ void Find(void* handle, const char* name, Function& function, std::string& missi
 }  // namespace
 
 std::vector<std::string> PbprocLibrary::SearchOrder(const std::string& explicitPath) {
-  std::vector<std::string> places;
   if (!explicitPath.empty()) {
-    places.push_back(explicitPath);
+    return {explicitPath};
   }
+  std::vector<std::string> places;
   const std::string folder = ProgramFolder();
   if (!folder.empty()) {
     places.push_back((std::filesystem::path(folder) / FileName).string());

@@ -20,9 +20,10 @@ class PbprocLibrary {
 
   static constexpr const char* FileName = "libpbproc.so";
 
-  // Where the library is looked for, in order: `explicitPath` (when not
-  // empty), FileName next to the running program, then FileName on the
-  // loader's search path.
+  // Where the library is looked for: `explicitPath` alone when it is set (a
+  // configured place that fails is an error, not a reason to load another
+  // copy); otherwise FileName next to the running program, then FileName on
+  // the loader's search path (which also finds a copy already loaded).
   static std::vector<std::string> SearchOrder(const std::string& explicitPath);
 
   // Opens the first place of the search order that loads. Throws

@@ -11,6 +11,8 @@ namespace vesk {
 SocketMessageProcess::SocketMessageProcess()
     : buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(BufferSize)) {}
 
+SocketMessageProcess::~SocketMessageProcess() { Clear(); }
+
 int SocketMessageProcess::AddSendMessageCallback(FrameHandler handler) {
   const int id = nextHandlerId_++;
   handlers_.emplace(id, std::move(handler));

@@ -26,6 +26,8 @@ class SocketMessageProcess {
   static constexpr std::size_t BufferSize = 1048576;
 
   SocketMessageProcess();
+  // Returns the chunks still queued to the receive-buffer pool.
+  ~SocketMessageProcess();
   SocketMessageProcess(const SocketMessageProcess&) = delete;
   SocketMessageProcess& operator=(const SocketMessageProcess&) = delete;
 

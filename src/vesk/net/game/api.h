@@ -36,8 +36,8 @@ class api {
                                                          std::uint16_t& messageid,
                                                          std::uint16_t& message_index);
 
-  // The first place to look for the library (empty: none). A change takes
-  // effect with the next call, which loads anew.
+  // The one place to load the library from (empty: the default search). A
+  // change takes effect with the next call, which loads anew.
   static void SetLibraryPath(const std::string& path);
   static std::string LibraryPath();
   // Where the library in use was loaded from; loads it when needed.

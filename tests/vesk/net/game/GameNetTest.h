@@ -136,7 +136,7 @@ class ClientProbe {
 class GameNetTest : public ::testing::Test {
  protected:
   GameNetTest() {
-    vesk::pbproc::api::SetLibraryPath(VESK_PBPROC_LIBRARY);
+    CodecDefaults();
     hook_ = player_.AddHook(engine::PlayerPhase::Input, [this] {
       for (auto& probe : probes_) {
         probe->Frame();
@@ -145,7 +145,19 @@ class GameNetTest : public ::testing::Test {
     server_.OnActivity([this] { activity_.Bump(); });
     server_.Start();
   }
-  ~GameNetTest() override { server_.Stop(); }
+  ~GameNetTest() override {
+    server_.Stop();
+    CodecDefaults();
+  }
+
+  static void CodecDefaults() {
+    using vesk::pbproc::api;
+    api::SetLibraryPath(VESK_PBPROC_LIBRARY);
+    api::pbproc_set_little_endian(1);
+    api::pbproc_set_expected_flag(0);
+    api::pbproc_set_encode_compress(0);
+    api::pbproc_set_magic_code(0);
+  }
 
   // A client the frames drive until the fixture ends or it is dropped.
   ClientProbe& Probe() {

@@ -45,12 +45,13 @@ class SocketMessageProcessTest : public ::testing::Test {
   }
 
   // Feeds `stream` in chunks of the given sizes (the last repeats), each in
-  // a pooled-size buffer when it fits, as the socket delivers them.
+  // a pooled buffer when it fits, as the socket delivers them.
   void Feed(const Bytes& stream, std::vector<std::size_t> sizes) {
     std::size_t at = 0;
     for (std::size_t i = 0; at < stream.size(); ++i) {
       const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], stream.size() - at);
-      Bytes chunk(std::max(size, ReceiveBufferPool::BufferSize), 0xAA);
+      Bytes chunk =
+          size <= ReceiveBufferPool::BufferSize ? ReceiveBufferPool::SpawnBuffer() : Bytes(size);
       std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), size, chunk.begin());
       process_.AddData(std::move(chunk), static_cast<std::int32_t>(size));
       at += size;
@@ -153,16 +154,33 @@ TEST_F(SocketMessageProcessTest, OnlyTheValidBytesOfAChunkCount) {
   EXPECT_EQ(process_.PendingBytes(), 0u);
 }
 
+long long BuffersOut() {
+  return static_cast<long long>(ReceiveBufferPool::Allocated()) -
+         static_cast<long long>(ReceiveBufferPool::Pooled());
+}
+
 TEST_F(SocketMessageProcessTest, ChunksGoBackToThePool) {
-  const std::size_t pooled = ReceiveBufferPool::Pooled();
+  const long long out = BuffersOut();
   Feed(Joined({RawFrame(10, 1), RawFrame(10, 2)}), {5, 5, 5, 100});
+  EXPECT_EQ(BuffersOut(), out + 4);
   process_.IncomingData();
-  EXPECT_EQ(ReceiveBufferPool::Pooled(), pooled + 4);
+  EXPECT_EQ(BuffersOut(), out);
   Feed(RawFrame(10, 3), {100});
+  EXPECT_EQ(BuffersOut(), out + 1);
   process_.Clear();  // queued chunks too
-  EXPECT_EQ(ReceiveBufferPool::Pooled(), pooled + 5);
+  EXPECT_EQ(BuffersOut(), out);
   Feed(RawFrame(10, 3), {100});  // and chunks that arrive after a clear
-  EXPECT_EQ(ReceiveBufferPool::Pooled(), pooled + 6);
+  EXPECT_EQ(BuffersOut(), out);
+}
+
+TEST_F(SocketMessageProcessTest, QueuedChunksGoBackWhenTheProcessorGoes) {
+  const long long out = BuffersOut();
+  {
+    SocketMessageProcess process;
+    process.AddData(ReceiveBufferPool::SpawnBuffer(), 10);
+    EXPECT_EQ(BuffersOut(), out + 1);
+  }
+  EXPECT_EQ(BuffersOut(), out);
 }
 
 TEST_F(SocketMessageProcessTest, ClearStopsEverything) {
@@ -184,9 +202,10 @@ TEST_F(SocketMessageProcessTest, AHandlerMayClearBetweenFrames) {
     process.Clear();
   });
   process.AddSendMessageCallback([&](const Bytes&) { calls += 100; });
-  Bytes stream = Joined({RawFrame(1, 1), RawFrame(1, 2)});
-  stream.resize(ReceiveBufferPool::BufferSize);
-  process.AddData(stream, 18);
+  Bytes stream = ReceiveBufferPool::SpawnBuffer();
+  const Bytes frames = Joined({RawFrame(1, 1), RawFrame(1, 2)});
+  std::copy(frames.begin(), frames.end(), stream.begin());
+  process.AddData(std::move(stream), 18);
   process.AddData(RawFrame(1, 3), 9);
   process.IncomingData();
   EXPECT_EQ(calls, 1);
