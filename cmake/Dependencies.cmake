@@ -19,6 +19,11 @@ add_library(vesk_asio INTERFACE)
 target_include_directories(vesk_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(vesk_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(vesk_asio INTERFACE Threads::Threads)
+# ThreadSanitizer does not model asio's memory fences around handler calls;
+# its queues already order handlers through mutexes, which it does model.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+  target_compile_definitions(vesk_asio INTERFACE ASIO_DISABLE_FENCED_BLOCK)
+endif()
 
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 add_library(vesk_stb INTERFACE)
