@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/GameServerCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/ServeCommand.h"
 #include "vesk/startup/CurrentBundleVersion.h"
@@ -22,6 +23,9 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "serve") {
     return ServeCommand().Run(rest, out);
   }
+  if (args[0] == "gameserver") {
+    return GameServerCommand().Run(rest, out, err);
+  }
   err << "vesk: unknown command '" << args[0] << "' (see vesk --help)\n";
   return 2;
 }
@@ -34,6 +38,9 @@ void CommandLine::PrintHelp(std::ostream& out) {
          "                           run the game in DIR headless on the manual clock\n"
          "  serve DIR [--port N] [--host H]\n"
          "                           serve the files of DIR over HTTP for development\n"
+         "  gameserver [--port N] [--host H] [--script FILE] [--codec PATH]\n"
+         "             [--big-endian] [--flag N] [--magic N] [--compress]\n"
+         "                           run the test game server (echoes unless scripted)\n"
          "  --version                print the program version\n"
          "  --help                   show this help\n";
 }

@@ -67,7 +67,12 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   void OnReceived(ServerConnection& connection, std::uint16_t id, std::uint16_t index,
                   std::vector<std::uint8_t> body) {
     const auto keep = connection.shared_from_this();
-    Record([&] { received.push_back({connection.Number(), id, index, body}); });
+    Record([&] {
+      messages += 1;
+      if (keepReceived) {
+        received.push_back({connection.Number(), id, index, body});
+      }
+    });
     bool scripted = false;
     for (const auto& reply : script.replies) {
       if (reply.on != id) {
@@ -132,6 +137,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   asio::ip::tcp::acceptor acceptor;
   std::thread thread;
   std::function<void()> activity;
+  bool keepReceived = true;
   int port = 0;
   // Server thread only.
   std::map<int, std::shared_ptr<ServerConnection>> connections;
@@ -143,6 +149,7 @@ struct GameServer::State : std::enable_shared_from_this<GameServer::State> {
   int acceptedSeen = 0;
   int open = 0;
   int undecoded = 0;
+  std::size_t messages = 0;
   std::vector<ReceivedMessage> received;
 };
 
@@ -175,6 +182,13 @@ void GameServer::Stop() {
 int GameServer::Port() const { return state_->port; }
 
 void GameServer::OnActivity(std::function<void()> hook) { state_->activity = std::move(hook); }
+
+void GameServer::KeepReceived(bool keep) { state_->keepReceived = keep; }
+
+std::size_t GameServer::MessageCount() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->messages;
+}
 
 int GameServer::ConnectionsAccepted() const {
   std::lock_guard lock(state_->mutex);

@@ -44,8 +44,12 @@ class GameServer {
   // undecodable frame; set before Start.
   void OnActivity(std::function<void()> hook);
 
+  // Whether Received keeps every message (the default); set before Start.
+  void KeepReceived(bool keep);
+
   int ConnectionsAccepted() const;
   int OpenConnections() const;
+  std::size_t MessageCount() const;
   std::vector<ReceivedMessage> Received() const;
   int UndecodedFrames() const;
   // Waits, generously, until `condition` holds; it is checked after every
