@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFrame{"TruncatedStream",
                  [] {
                    auto stored = Deflate(BytesOf("a body that loses its end"));
-                   stored.resize(stored.size() - 3);
+                   stored.erase(stored.end() - 3, stored.end());
                    return FrameAround(stored, 0x80);
                  }},
         BadFrame{"BytesAfterTheStream",
