@@ -1,6 +1,8 @@
 #include "tools/gameserver/asio/ServerConnection.h"
 
 #include <asio/write.hpp>
+#include <exception>
+#include <optional>
 
 #include "vesk/net/game/ReceiveBufferPool.h"
 #include "vesk/net/game/api.h"
@@ -27,10 +29,15 @@ std::uint16_t ServerConnection::NextIndex() {
   return index_;
 }
 
+// Nothing when the codec refuses the body or cannot be loaded.
 std::vector<std::uint8_t> ServerConnection::Frame(std::uint16_t id,
                                                   const std::vector<std::uint8_t>& body) {
-  auto frame = pbproc::api::encode(body, id, NextIndex());
-  return frame ? std::move(*frame) : std::vector<std::uint8_t>();
+  try {
+    auto frame = pbproc::api::encode(body, id, NextIndex());
+    return frame ? std::move(*frame) : std::vector<std::uint8_t>();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 void ServerConnection::Send(std::uint16_t id, const std::vector<std::uint8_t>& body) {
@@ -158,7 +165,12 @@ void ServerConnection::OnRead(const std::error_code& error, std::size_t count) {
 void ServerConnection::OnFrame(const std::vector<std::uint8_t>& frame) {
   std::uint16_t id = 0;
   std::uint16_t index = 0;
-  auto body = pbproc::api::decode(frame, id, index);
+  std::optional<std::vector<std::uint8_t>> body;
+  try {
+    body = pbproc::api::decode(frame, id, index);
+  } catch (const std::exception&) {
+    body.reset();
+  }
   if (!body) {
     hooks_.undecodable();
     return;
