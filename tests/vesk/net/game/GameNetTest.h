@@ -108,9 +108,6 @@ class ClientProbe {
   const std::vector<ReceivedFrame>& Frames() const { return frames_; }
   int Undecoded() const { return undecoded_; }
 
-  vesk::SocketMessageProcess process;
-  vesk::TcpClient client;  // declared after the processor: gone first
-
  private:
   template <typename Change>
   void Record(Change&& change) {
@@ -128,6 +125,11 @@ class ClientProbe {
   std::atomic<int> chunks_{0};
   std::vector<ReceivedFrame> frames_;
   int undecoded_ = 0;
+
+ public:
+  // Last, so that they go first: once the client is gone no handler runs.
+  vesk::SocketMessageProcess process;
+  vesk::TcpClient client;
 };
 
 // Real sockets on loopback against the in-process game server, the codec

@@ -41,8 +41,6 @@ class LegacyProbe {
   Bytes Received() const { return Locked(bytes_); }
   std::vector<std::size_t> ChunkSizes() const { return Locked(sizes_); }
 
-  vesk::SocketClient client;
-
  private:
   template <typename Change>
   void Record(Change&& change) {
@@ -66,6 +64,9 @@ class LegacyProbe {
   int reconnects_ = 0;
   Bytes bytes_;
   std::vector<std::size_t> sizes_;
+
+ public:
+  vesk::SocketClient client;  // last: gone first, and no handler runs after
 };
 
 class SocketClientTest : public GameNetTest {
