@@ -17,8 +17,17 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(vesk_asio INTERFACE)
 target_include_directories(vesk_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(vesk_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio decides between aligned_alloc and operator new by a libstdc++ macro that
+# is only defined once a standard header came first: sources that include asio
+# first would pair one allocator with the other's release. One choice for all.
+target_compile_definitions(vesk_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
+                                               ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(vesk_asio INTERFACE Threads::Threads)
+# ThreadSanitizer does not model asio's memory fences around handler calls;
+# its queues already order handlers through mutexes, which it does model.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+  target_compile_definitions(vesk_asio INTERFACE ASIO_DISABLE_FENCED_BLOCK)
+endif()
 
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 add_library(vesk_stb INTERFACE)

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/ApiCommand.h"
+#include "cli/GameServerCommand.h"
 #include "cli/PackCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/ServeCommand.h"
@@ -34,6 +35,9 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "serve") {
     return ServeCommand().Run(rest, out);
   }
+  if (args[0] == "gameserver") {
+    return GameServerCommand().Run(rest, out, err);
+  }
   err << "vesk: unknown command '" << args[0] << "' (see vesk --help)\n";
   return 2;
 }
@@ -50,6 +54,9 @@ void CommandLine::PrintHelp(std::ostream& out) {
          "  serve DIR [--port N] [--host H]\n"
          "                           serve the files of DIR over HTTP for development\n"
          "  api                      print the lua-language-server definitions of the script API\n"
+         "  gameserver [--port N] [--host H] [--script FILE] [--codec PATH]\n"
+         "             [--big-endian] [--flag N] [--magic N] [--compress]\n"
+         "                           run the test game server (echoes unless scripted)\n"
          "  --version                print the program version\n"
          "  --help                   show this help\n";
 }

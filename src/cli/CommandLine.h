@@ -6,7 +6,7 @@
 
 namespace vesk::cli {
 
-// The `vesk` command: dispatches to run, pack, serve, api, --help and --version.
+// The `vesk` command: dispatches to run, pack, serve, api, gameserver, --help and --version.
 class CommandLine {
  public:
   // Returns the process exit code.
