@@ -54,4 +54,3 @@ double AudioClipData::Length(const AudioClip& clip) { return Load(clip)->LengthS
 void AudioClipData::Reset() { TheCache().clear(); }
 
 }  // namespace engine
-

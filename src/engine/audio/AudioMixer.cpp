@@ -200,7 +200,7 @@ void AudioMixer::MixVoice(Voice& voice, float* out, std::size_t frames) const {
   }
   const float stepLeft = (targetLeft - voice.gainLeft) / static_cast<float>(frames);
   const float stepRight = (targetRight - voice.gainRight) / static_cast<float>(frames);
-  float gainLeft = voice.gainLeft, gainRight = voice.gainRight;
+  const float startLeft = voice.gainLeft, startRight = voice.gainRight;
   const float* samples = audio.Samples().data();
   const bool stereo = audio.Channels() == 2;
   const bool loop = voice.settings.loop;
@@ -215,8 +215,10 @@ void AudioMixer::MixVoice(Voice& voice, float* out, std::size_t frames) const {
   if (loop && position >= end) position = std::fmod(position, end);
 
   for (std::size_t i = 0; i < frames; ++i) {
-    gainLeft += stepLeft;
-    gainRight += stepRight;
+    // From the start of the ramp rather than summed up, so no rounding piles up.
+    const float ramp = static_cast<float>(i + 1);
+    const float gainLeft = startLeft + stepLeft * ramp;
+    const float gainRight = startRight + stepRight * ramp;
     const std::size_t index = static_cast<std::size_t>(position);
     const float fraction = static_cast<float>(position - static_cast<double>(index));
     std::size_t next = index + 1;

@@ -14,9 +14,10 @@ namespace {
 
 constexpr std::uint64_t kBlockFrames = 4096;
 
-// Frames in a span of whole nanoseconds: 48000 / 1e9 = 6 / 125000.
+// Frames in a span of whole nanoseconds (48000 / 1e9 = 6 / 125000), to the
+// nearest frame: thirty steps of a thirtieth of a second are one second.
 std::uint64_t FramesIn(std::int64_t nanoseconds) {
-  return static_cast<std::uint64_t>(nanoseconds) * 6 / 125000;
+  return (static_cast<std::uint64_t>(nanoseconds) * 6 + 62500) / 125000;
 }
 
 }  // namespace

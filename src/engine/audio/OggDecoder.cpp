@@ -129,8 +129,8 @@ DecodedAudio OggDecoder::Decode(std::span<const std::uint8_t> bytes, std::string
   }
   const int decodeError = stb_vorbis_get_error(vorbis.get());
   if (decodeError != VORBIS__no_error && decodeError != VORBIS_unexpected_eof) {
-    Fail(clipName, "the Vorbis stream is damaged (decoder error " + std::to_string(decodeError) +
-                       ")");
+    Fail(clipName,
+         "the Vorbis stream is damaged (decoder error " + std::to_string(decodeError) + ")");
   }
   try {
     return DecodedAudio(static_cast<int>(info.sample_rate), info.channels, std::move(samples));

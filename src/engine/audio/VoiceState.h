@@ -3,7 +3,7 @@
 namespace engine {
 
 enum class VoiceState {
-  Gone,            // never started, stopped, or played to its end
+  Gone,  // never started, stopped, or played to its end
   Playing,
   Paused,          // paused on its own
   ListenerPaused,  // held while the listener is paused

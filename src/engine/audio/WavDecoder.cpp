@@ -87,8 +87,8 @@ float FloatSample(const std::uint8_t* p, int bits) {
 
 bool Playable(const Format& format) {
   if (format.encoding == kFormatPcm) {
-    return format.bitsPerSample == 8 || format.bitsPerSample == 16 ||
-           format.bitsPerSample == 24 || format.bitsPerSample == 32;
+    return format.bitsPerSample == 8 || format.bitsPerSample == 16 || format.bitsPerSample == 24 ||
+           format.bitsPerSample == 32;
   }
   if (format.encoding == kFormatFloat) {
     return format.bitsPerSample == 32 || format.bitsPerSample == 64;
