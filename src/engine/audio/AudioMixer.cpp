@@ -200,9 +200,6 @@ void AudioMixer::MixVoice(Voice& voice, float* out, std::size_t frames) const {
   }
   const float stepLeft = (targetLeft - voice.gainLeft) / static_cast<float>(frames);
   const float stepRight = (targetRight - voice.gainRight) / static_cast<float>(frames);
-  const float startLeft = voice.gainLeft, startRight = voice.gainRight;
-  const float* samples = audio.Samples().data();
-  const bool stereo = audio.Channels() == 2;
   const bool loop = voice.settings.loop;
   const double step =
       static_cast<double>(audio.SampleRate()) / AudioFormat::kSampleRate * voice.settings.pitch;
@@ -214,11 +211,31 @@ void AudioMixer::MixVoice(Voice& voice, float* out, std::size_t frames) const {
   }
   if (loop && position >= end) position = std::fmod(position, end);
 
+  const Ramp ramp{voice.gainLeft, stepLeft, voice.gainRight, stepRight};
+  if (step == 1.0 && position == std::floor(position)) {
+    position = MixUnresampled(voice, out, frames, ramp, static_cast<std::size_t>(position));
+  } else {
+    position = MixResampled(voice, out, frames, ramp, position, step);
+  }
+  voice.gainLeft = targetLeft;
+  voice.gainRight = targetRight;
+  voice.position = position;
+}
+
+// Steps through the clip at any rate, blending neighbouring frames.
+double AudioMixer::MixResampled(Voice& voice, float* out, std::size_t frames, const Ramp& ramp,
+                                double position, double step) {
+  const DecodedAudio& audio = *voice.audio;
+  const std::size_t length = audio.Frames();
+  const float* samples = audio.Samples().data();
+  const bool stereo = audio.Channels() == 2;
+  const bool loop = voice.settings.loop;
+  const double end = static_cast<double>(length);
   for (std::size_t i = 0; i < frames; ++i) {
     // From the start of the ramp rather than summed up, so no rounding piles up.
-    const float ramp = static_cast<float>(i + 1);
-    const float gainLeft = startLeft + stepLeft * ramp;
-    const float gainRight = startRight + stepRight * ramp;
+    const float at = static_cast<float>(i + 1);
+    const float gainLeft = ramp.startLeft + ramp.stepLeft * at;
+    const float gainRight = ramp.startRight + ramp.stepRight * at;
     const std::size_t index = static_cast<std::size_t>(position);
     const float fraction = static_cast<float>(position - static_cast<double>(index));
     std::size_t next = index + 1;
@@ -243,9 +260,48 @@ void AudioMixer::MixVoice(Voice& voice, float* out, std::size_t frames) const {
       position = std::fmod(position, end);
     }
   }
-  voice.gainLeft = targetLeft;
-  voice.gainRight = targetRight;
-  voice.position = position;
+  return position;
+}
+
+// The clip's own rate at pitch 1: frame for frame, in runs up to the clip's
+// end, with nothing in the inner loops but the ramp and the sum.
+double AudioMixer::MixUnresampled(Voice& voice, float* out, std::size_t frames, const Ramp& ramp,
+                                  std::size_t index) {
+  const DecodedAudio& audio = *voice.audio;
+  const std::size_t length = audio.Frames();
+  const float* samples = audio.Samples().data();
+  const bool stereo = audio.Channels() == 2;
+  std::size_t i = 0;
+  while (i < frames) {
+    const std::size_t run = std::min(frames - i, length - index);
+    float* to = out + 2 * i;
+    const float first = static_cast<float>(i + 1);
+    if (stereo) {
+      const float* from = samples + 2 * index;
+      for (std::size_t k = 0; k < run; ++k) {
+        const float at = first + static_cast<float>(k);
+        to[2 * k] += from[2 * k] * (ramp.startLeft + ramp.stepLeft * at);
+        to[2 * k + 1] += from[2 * k + 1] * (ramp.startRight + ramp.stepRight * at);
+      }
+    } else {
+      const float* from = samples + index;
+      for (std::size_t k = 0; k < run; ++k) {
+        const float at = first + static_cast<float>(k);
+        to[2 * k] += from[k] * (ramp.startLeft + ramp.stepLeft * at);
+        to[2 * k + 1] += from[k] * (ramp.startRight + ramp.stepRight * at);
+      }
+    }
+    i += run;
+    index += run;
+    if (index == length) {
+      if (!voice.settings.loop) {
+        voice.finished = true;
+        break;
+      }
+      index = 0;
+    }
+  }
+  return static_cast<double>(index);
 }
 
 }  // namespace engine

@@ -73,10 +73,20 @@ class AudioMixer {
     bool finished = false;
   };
 
+  // A gain ramp over one block: frame i (from 0) plays at start + step * (i + 1).
+  struct Ramp {
+    float startLeft, stepLeft, startRight, stepRight;
+  };
+
   Voice* Find(VoiceId id);
   const Voice* Find(VoiceId id) const;
   void MixVoice(Voice& voice, float* out, std::size_t frames) const;
   void TargetGains(const Voice& voice, float& left, float& right) const;
+  // Both return the voice's next position, in frames of its clip.
+  static double MixResampled(Voice& voice, float* out, std::size_t frames, const Ramp& ramp,
+                             double position, double step);
+  static double MixUnresampled(Voice& voice, float* out, std::size_t frames, const Ramp& ramp,
+                               std::size_t index);
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;

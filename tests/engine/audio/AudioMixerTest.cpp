@@ -106,15 +106,19 @@ TEST(AudioMixer, ALoopingVoiceWrapsWithoutAGap) {
 }
 
 TEST(AudioMixer, AVolumeChangeGlidesOverOneBlock) {
-  AudioMixer mixer;
-  const auto id = mixer.Play(Constant(1.0f, 10000), WithVolume(0.8f));
-  MixFrames(mixer, 100);
-  mixer.Configure(id, WithVolume(0.0f));
-  auto left = Channel(MixFrames(mixer, 100), 0);
-  for (std::size_t i = 0; i < 100; ++i) {
-    ASSERT_NEAR(left[i], 0.8f * (1.0f - (i + 1) / 100.0f), 1e-5) << "frame " << i;
+  // At the mix's own rate and at one that is resampled.
+  for (int rate : {48000, 24000}) {
+    SCOPED_TRACE(rate);
+    AudioMixer mixer;
+    const auto id = mixer.Play(Constant(1.0f, 10000, rate), WithVolume(0.8f));
+    MixFrames(mixer, 100);
+    mixer.Configure(id, WithVolume(0.0f));
+    auto left = Channel(MixFrames(mixer, 100), 0);
+    for (std::size_t i = 0; i < 100; ++i) {
+      ASSERT_NEAR(left[i], 0.8f * (1.0f - (i + 1) / 100.0f), 1e-5) << "frame " << i;
+    }
+    EXPECT_EQ(Peak(Channel(MixFrames(mixer, 100), 0)), 0.0f);
   }
-  EXPECT_EQ(Peak(Channel(MixFrames(mixer, 100), 0)), 0.0f);
 }
 
 TEST(AudioMixer, PauseStopAndPositionControlAVoice) {
