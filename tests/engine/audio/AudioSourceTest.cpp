@@ -170,8 +170,8 @@ TEST_F(AudioSourceTest, TheListenerPauseSilencesAllButSourcesThatIgnoreIt) {
 TEST_F(AudioSourceTest, ADamagedClipIsAnErrorAndTheMixPlaysOn) {
   Source("steady", 0.5f)->Play();
   auto* broken = SceneObject::Create("broken")->AddComponent<AudioSource>();
-  std::vector<std::uint8_t> cut = Wav(std::vector<float>(100, 0.5f), 48000, 1);
-  cut.resize(cut.size() - 7);
+  const std::vector<std::uint8_t> whole = Wav(std::vector<float>(100, 0.5f), 48000, 1);
+  const std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 7);
   auto clip = Clip("door", cut);
   broken->SetClip(clip.get());
   vesktest::ExpectError<engine::AudioDecodeError>([&] { broken->Play(); },

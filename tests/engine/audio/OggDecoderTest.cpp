@@ -71,8 +71,7 @@ TEST_F(OggDecoderTest, DecodesStereoWithItsChannelsApart) {
 }
 
 TEST_F(OggDecoderTest, RefusesDamagedOrCutFiles) {
-  auto cut = *mono_;
-  cut.resize(cut.size() / 2);
+  const std::vector<std::uint8_t> cut(mono_->begin(), mono_->begin() + mono_->size() / 2);
   auto flipped = *mono_;
   flipped[flipped.size() / 2] ^= 0x5A;
   struct Case {

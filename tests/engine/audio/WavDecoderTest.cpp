@@ -82,8 +82,7 @@ TEST(WavDecoder, SkipsUnknownChunksAndOddPadding) {
 
 TEST(WavDecoder, RefusesDamagedAndUnsupportedFilesWithTheirReason) {
   const std::vector<std::uint8_t> good = Wav(Sine(8000, 1, 0.01, 100, 0.5), 8000, 1, 16);
-  auto truncated = good;
-  truncated.resize(good.size() - 10);
+  const std::vector<std::uint8_t> truncated(good.begin(), good.end() - 10);
   auto noWave = good;
   noWave[8] = 'X';
   auto adpcm = Wav({0, 0}, 8000, 1, 16);
