@@ -462,6 +462,8 @@ void SoundManager::StepFadeOuts(double seconds) {
     }
     fade.timer += seconds;
     if (fade.timer >= fade.fadingTime) {
+      // Silent for its last frame, so the end of the fade is no click.
+      fade.source->SetVolume(0);
       Destroy(fade.source->GetSceneObject());
       musicFadingsOut_.erase(musicFadingsOut_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;

@@ -36,7 +36,7 @@ inline void Put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) 
 }
 
 inline void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
-  out.insert(out.end(), tag, tag + 4);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 // Encoding 1 is integer PCM, 3 IEEE float; `extensible` wraps it in the
@@ -79,9 +79,10 @@ inline std::vector<std::uint8_t> Wav(const std::vector<float>& samples, int rate
     Put(out, bits, 2);
     Put(out, channels == 2 ? 3 : 4, 4);
     Put(out, encoding, 2);
-    const std::uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    out.insert(out.end(), guidTail, guidTail + 14);
+    for (std::uint8_t byte :
+         {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+      out.push_back(byte);
+    }
   }
   PutTag(out, "data");
   Put(out, data.size(), 4);
