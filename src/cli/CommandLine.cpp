@@ -1,5 +1,10 @@
 #include "cli/CommandLine.h"
 
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/PackCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/ServeCommand.h"
 #include "vesk/startup/CurrentBundleVersion.h"
@@ -19,6 +24,9 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "run") {
     return RunCommand::Run(rest, out, err);
   }
+  if (args[0] == "pack") {
+    return PackCommand::Run(rest, out, err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
+  }
   if (args[0] == "serve") {
     return ServeCommand().Run(rest, out);
   }
@@ -32,6 +40,9 @@ void CommandLine::PrintHelp(std::ostream& out) {
          "commands:\n"
          "  run DIR [--frames N] [--data DIR]\n"
          "                           run the game in DIR headless on the manual clock\n"
+         "  pack CONTENT --out DIR [--apk] [--startup-archives] ...\n"
+         "                           build the game's bundles, archives and lists from\n"
+         "                           CONTENT (vesk pack --help for the options)\n"
          "  serve DIR [--port N] [--host H]\n"
          "                           serve the files of DIR over HTTP for development\n"
          "  --version                print the program version\n"
