@@ -113,7 +113,11 @@ TEST_F(BindNetHttpTest, AFailingCallbackIsReportedAndTheQueueGoesOn) {
 
 TEST_F(BindNetHttpTest, ACallbackMayKeepTheFinishedRequest) {
   server.Serve("/a", "kept body");
-  lua.DoString("DM.instance:Push(Request(base .. '/a', function(www) kept = www end))");
+  server.Serve("/b", "later");
+  // The queue lets go of the first request when the second one starts.
+  lua.DoString(
+      "DM.instance:Push(Request(base .. '/a', function(www) kept = www end))\n"
+      "DM.instance:Push(Request(base .. '/b', Record('b')))");
   ASSERT_TRUE(RunQueue());
   lua.DoString("collectgarbage()\ncollectgarbage()");
   for (int frame = 0; frame < 3; ++frame) player.Step(0);
