@@ -1,7 +1,6 @@
 #include "cli/ApiCommand.h"
 
-#include "luabind/BindEngine.h"
-#include "luabind/LuaState.h"
+#include "vesk/scripting/surface/ScriptSurface.h"
 
 namespace vesk::cli {
 
@@ -10,9 +9,7 @@ int ApiCommand::Run(const std::vector<std::string>& args, std::ostream& out, std
     err << "vesk api: unexpected argument '" << args.front() << "'\nusage: vesk api\n";
     return 2;
   }
-  luabind::LuaState lua;
-  luabind::BindEngine::List().Run(lua);
-  out << lua.Definitions();
+  out << ScriptSurface::Definitions();
   return 0;
 }
 

@@ -7,10 +7,11 @@
 
 #include "cli/HelloBehaviour.h"
 #include "cli/SceneFile.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/BuildSettings.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Formatter.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/platform/SimulatedAndroidHost.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneManager.h"
@@ -102,6 +103,7 @@ void RunCommand::SetUpApplication(const Options& options) {
     throw std::runtime_error("no game folder at " + game.string());
   }
   engine::Application::Reset();
+  engine::SimulatedAndroidHost().Install();
   engine::Application::SetDataPath(game.string());
   engine::Application::SetStreamingAssetsPath(game.string());
   engine::Application::SetPersistentDataPath(options.dataFolder.empty() ? DefaultDataFolder(game)

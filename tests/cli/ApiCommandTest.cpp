@@ -5,8 +5,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
-#include "luabind/BindEngine.h"
-#include "luabind/LuaState.h"
+#include "vesk/scripting/surface/ScriptSurface.h"
 
 namespace vesk::cli {
 namespace {
@@ -15,11 +14,10 @@ TEST(ApiCommandTest, PrintsTheDefinitionsOfWhatTheClientRegisters) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(CommandLine::Main({"api"}, out, err), 0) << err.str();
-  luabind::LuaState lua;
-  luabind::BindEngine::List().Run(lua);
-  EXPECT_EQ(out.str(), lua.Definitions());
+  EXPECT_EQ(out.str(), ScriptSurface::Definitions());
   EXPECT_THAT(out.str(), testing::StartsWith("---@meta\n"));
   EXPECT_THAT(out.str(), testing::HasSubstr("---@class engine.SceneObject : engine.Object\n"));
+  EXPECT_THAT(out.str(), testing::HasSubstr("---@class vesk.DungenonGrid"));
 }
 
 TEST(ApiCommandTest, TakesNoArguments) {

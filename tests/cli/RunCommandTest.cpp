@@ -5,6 +5,8 @@
 #include "cli/CommandLine.h"
 #include "cli/RunCommand.h"
 #include "engine/core/Console.h"
+#include "engine/platform/AndroidJavaBridge.h"
+#include "engine/platform/SimulatedAndroidHost.h"
 #include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
 
@@ -53,6 +55,21 @@ TEST(RunCommandTest, FrameCountIsAnOption) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "ran 15 frames, 0.50 s of game time\n");
   EXPECT_EQ(result.console.back(), "A: 15 updates and 24 physics steps in 0.50 s of game time");
+}
+
+TEST(RunCommandTest, TheGamePlaysOnASimulatedAndroidHost) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", R"({"objects": []})");
+  engine::AndroidJavaBridge::Reset();
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(CommandLine::Main({"run", game.Str(), "--frames", "1", "--data", data.Str()}, out, err),
+            0)
+      << err.str();
+  EXPECT_TRUE(engine::AndroidJavaBridge::HasClass(engine::AndroidJavaBridge::kPlayerActivityClass));
+  EXPECT_TRUE(engine::AndroidJavaBridge::HasClass(engine::SimulatedAndroidHost::kNativeUtilClass));
+  vesktest::ResetFrameworkState();
 }
 
 struct BadRun {

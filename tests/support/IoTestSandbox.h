@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/AndroidJavaBridge.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
+#include "engine/platform/HostMessageQueue.h"
+#include "engine/platform/SimulatedAndroidHost.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/StoredSettings.h"
 #include "support/TempDir.h"
 #include "vesk/io/GameUtil.h"
@@ -27,12 +31,17 @@ inline void ForgetCachedState() {
   vesk::MobileUtil::ResetCache();
 }
 
-// Puts the engine's application facts and build settings and the state of
-// the files, start-up and language code back at their start values. The one
-// reset of global state for tests; other sandboxes call it too.
+// Puts the engine's application facts and build settings, the scenes, a
+// freshly installed simulated Android host and the state of the files,
+// start-up and language code back at their start values. The one reset of
+// global state for tests; other sandboxes call it too.
 inline void ResetFrameworkState() {
   engine::Application::Reset();
   engine::BuildSettings::Clear();
+  engine::SceneManager::Reset();
+  engine::AndroidJavaBridge::Reset();
+  engine::HostMessageQueue::Clear();
+  engine::SimulatedAndroidHost().Install();
   ForgetCachedState();
   vesk::GameConfig::localConfig() = vesk::GameConfig();
   vesk::GameConfig::remoteConfig() = vesk::RemoteGameConfig();

@@ -14,6 +14,11 @@ namespace engine {
 // Thread-safe.
 class AndroidJavaBridge {
  public:
+  // The engine's player activity class and its static field holding the
+  // host activity.
+  static constexpr std::string_view kPlayerActivityClass = "engine.player.PlayerActivity";
+  static constexpr std::string_view kCurrentActivityField = "currentActivity";
+
   // The class of that name, created empty on first registration. The
   // reference stays valid until Reset.
   static JavaClass& RegisterClass(std::string_view className);

@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/BehaviourLoop.h"
 #include "engine/scene/FrameTaskScheduler.h"
+#include "engine/scene/HostMessageDelivery.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
@@ -104,6 +105,7 @@ void Player::RunFrameOfLength(double seconds) {
   FrameTaskScheduler& tasks = FrameTaskScheduler::Instance();
   tasks.BeginFrame();
   RunHooks(PlayerPhase::Input);
+  HostMessageDelivery::DeliverQueued();
   SceneManager::RunPendingLoads();
   RunFixedSteps();
   loop.RunStarts();

@@ -16,7 +16,8 @@ enum class PlayerPhase {
   Render,  // after LateUpdate, before the end-of-frame waits
 };
 
-// The player loop. One frame runs, in order: the input hooks; physics steps
+// The player loop. One frame runs, in order: the input hooks; the messages
+// the Android host queued (HostMessageDelivery); physics steps
 // (FixedUpdate) at the fixed rate until physics time catches up with game
 // time; Start for behaviours enabled since the last frame; Update; frame
 // tasks; LateUpdate; the render hooks; tasks waiting for the end of the

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/AndroidJavaBridge.h"
 #include "engine/platform/JavaValue.h"
 
 namespace vesk {
@@ -19,8 +20,10 @@ namespace vesk {
 class MobileUtil {
  public:
   // The host's player activity class and its field holding the activity.
-  static constexpr std::string_view kPlayerActivityClass = "engine.player.PlayerActivity";
-  static constexpr std::string_view kCurrentActivityField = "currentActivity";
+  static constexpr std::string_view kPlayerActivityClass =
+      engine::AndroidJavaBridge::kPlayerActivityClass;
+  static constexpr std::string_view kCurrentActivityField =
+      engine::AndroidJavaBridge::kCurrentActivityField;
 
   enum ESceneState { eSceneIdle = 0, eSceneLoading = 1, eSceneLoaded = 2, eSceneDestroy = 3 };
 

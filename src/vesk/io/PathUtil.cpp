@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "engine/platform/Application.h"
-#include "engine/platform/ApplicationPackage.h"
 #include "vesk/io/GameUtil.h"
+#include "vesk/io/NativeManager.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
 #include "vesk/startup/GameConfig.h"
@@ -103,7 +103,7 @@ std::string PathUtil::GetAssetBundleFilePathEx(std::string_view name, bool& isSt
 }
 
 bool PathUtil::PackagedFileExists(const std::string& path) {
-  return engine::ApplicationPackage::FileExists(path);
+  return NativeManager::Instance()->isAssetsFileExists(path);
 }
 
 std::string PathUtil::GetStreamingAssetsPath() {

@@ -31,7 +31,8 @@ class PathUtil {
   static std::string GetURLFileSuffix(std::string_view url);
 
  private:
-  // The packaged-file test; the device layer's own test takes over later.
+  // The device layer's test: on Android the package is a zip that ordinary
+  // file tests cannot see into.
   static bool PackagedFileExists(const std::string& path);
 };
 

@@ -262,6 +262,7 @@ TEST_F(MobileUtilTest, CallAndroidJavaDoesNothingInTheEditor) {
 }
 
 TEST_F(MobileUtilTest, CallAndroidJavaWithoutAHostIsAnError) {
+  engine::AndroidJavaBridge::Reset();
   engine::ConsoleCapture console;
   EXPECT_THROW(MobileUtil::CallAndroidJava("shareText", {}), engine::JavaException);
   engine::AndroidJavaBridge::RegisterClass(MobileUtil::kPlayerActivityClass)

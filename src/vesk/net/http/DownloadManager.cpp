@@ -114,7 +114,7 @@ engine::FrameTask DownloadManager::RunQueue() {
       OnError(current->Error());
     }
     if (request.del) {
-      request.del(*current);
+      request.del(current);
     }
   }
   if (OnFinish) {

@@ -24,7 +24,8 @@ class DownloadManager : public engine::Behaviour {
  public:
   static constexpr float TIME_OUT = 30.0f;
 
-  using DownloadDelegate = std::function<void(engine::WebRequest&)>;
+  // Gets a share of the finished request, so a callback may keep it.
+  using DownloadDelegate = std::function<void(const std::shared_ptr<engine::WebRequest>&)>;
   using DownloadErrorDelegate = std::function<void(const std::string&)>;
   using DownloadFinishDelegate = std::function<void()>;
 

@@ -30,8 +30,8 @@ class DownloadManagerTest : public ::testing::Test {
   }
 
   DownloadManager::DownloadDelegate Record(const std::string& name) {
-    return [this, name](engine::WebRequest& request) {
-      log.push_back(name + " " + std::to_string(request.ResponseCode()) + " " + request.Text());
+    return [this, name](const std::shared_ptr<engine::WebRequest>& request) {
+      log.push_back(name + " " + std::to_string(request->ResponseCode()) + " " + request->Text());
     };
   }
 
@@ -104,8 +104,8 @@ TEST_F(DownloadManagerTest, ARequestThatCannotStartFailsAloneAndTheQueueGoesOn) 
   manager->Push({server.Url("/a"), Record("a")});
   manager->Push(
       {server.Url("/b"),
-       [this](engine::WebRequest& request) {
-         log.push_back("b done=" + std::to_string(request.IsDone()) + " " + request.Error());
+       [this](const std::shared_ptr<engine::WebRequest>& request) {
+         log.push_back("b done=" + std::to_string(request->IsDone()) + " " + request->Error());
        },
        Bytes("body"), std::map<std::string, std::string>{{"X-Bad", "a\r\nInjected: yes"}}});
   manager->Push({server.Url("/c"), Record("c")});
@@ -171,8 +171,8 @@ TEST_F(DownloadManagerTest, AManagerCreatedLateReportsNoStallBeforeItsFirstQueue
 
 TEST_F(DownloadManagerTest, ACallbackMayDisposeOfTheManager) {
   server.Serve("/a", "first");
-  manager->Push({server.Url("/a"), [this](engine::WebRequest& request) {
-                   log.push_back("a " + request.Text());
+  manager->Push({server.Url("/a"), [this](const std::shared_ptr<engine::WebRequest>& request) {
+                   log.push_back("a " + request->Text());
                    manager->Dispose();
                  }});
   manager->Push({server.Url("/b"), Record("b")});

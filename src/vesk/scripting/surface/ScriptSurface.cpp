@@ -1,0 +1,36 @@
+#include "vesk/scripting/surface/ScriptSurface.h"
+
+#include "luabind/BindEngine.h"
+#include "luabind/LuaState.h"
+#include "vesk/io/BindIo.h"
+#include "vesk/net/http/BindNetHttp.h"
+#include "vesk/startup/BindStartup.h"
+#include "vesk/support/BindSupport.h"
+#include "vesk/ui/BindUi.h"
+#include "vesk/ui/language/BindLanguage.h"
+#include "vesk/world/BindWorld.h"
+
+namespace vesk {
+
+luabind::RegistrationList ScriptSurface::List() {
+  luabind::RegistrationList list = luabind::BindEngine::List();
+  // The Lua host's own list (the behaviour bridge and the Lua manager) goes
+  // right here, before the subsystems whose behaviours derive from its
+  // classes.
+  list.Append(BindSupport::List())
+      .Append(BindStartup::List())
+      .Append(BindLanguage::List())
+      .Append(BindIo::List())
+      .Append(BindUi::List())
+      .Append(BindWorld::List())
+      .Append(BindNetHttp::List());
+  return list;
+}
+
+std::string ScriptSurface::Definitions() {
+  luabind::LuaState state;
+  List().Run(state);
+  return state.Definitions();
+}
+
+}  // namespace vesk
