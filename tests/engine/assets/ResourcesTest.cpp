@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 namespace assettest {
 namespace {
