@@ -47,6 +47,15 @@ void Mesh::SetUv(std::vector<Vector2> uv) {
   uv_ = std::move(uv);
 }
 
+void Mesh::UpdateUv(int first, std::span<const Vector2> uv) {
+  if (first < 0 || static_cast<std::size_t>(first) + uv.size() > uv_.size()) {
+    throw std::out_of_range("Texture coordinates " + std::to_string(first) + " to " +
+                            std::to_string(first + static_cast<long long>(uv.size())) +
+                            " are past the mesh's " + std::to_string(uv_.size()));
+  }
+  std::copy(uv.begin(), uv.end(), uv_.begin() + first);
+}
+
 void Mesh::SetColors(std::vector<Color> colors) {
   CheckPerVertex(colors, "colours");
   colors_ = std::move(colors);

@@ -36,6 +36,9 @@ class Mesh final : public Object {
   // Each throws std::invalid_argument unless empty or one per vertex.
   void SetNormals(std::vector<Vector3> normals);
   void SetUv(std::vector<Vector2> uv);
+  // Overwrites the texture coordinates of the vertices from `first` on.
+  // Throws std::out_of_range past the coordinates the mesh has.
+  void UpdateUv(int first, std::span<const Vector2> uv);
   void SetColors(std::vector<Color> colors);
 
   int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
