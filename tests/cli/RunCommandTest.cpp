@@ -11,6 +11,7 @@
 #include "engine/core/FileIo.h"
 #include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 namespace vesk::cli {
 namespace {
@@ -220,6 +221,34 @@ TEST(RunCommandTest, AScreenshotThatCannotBeWrittenEndsTheRunWithExitCodeOne) {
       << result.err;
   EXPECT_TRUE(std::filesystem::is_directory(taken));
   EXPECT_FALSE(std::filesystem::exists(taken + ".part"));
+}
+
+TEST(RunCommandTest, WindowedRunsShowEveryFrameInAWindow) {
+  vesktest::VirtualDisplay display;
+  if (!display.Started()) GTEST_SKIP() << display.Reason();
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  const std::string shot = game.Str() + "/shot.png";
+  const RunResult result = RunVesk({"run", game.Str(), "--data", data.Str(), "--window", "--frames",
+                                    "3", "--size", "320x200", "--screenshot", "2:" + shot});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "ran 3 frames, 0.10 s of game time\n");
+  auto image = ReadPng(shot);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(PixelAt(*image, 160, 100), (std::vector<int>{48, 77, 120, 255}));
+}
+
+TEST(RunCommandTest, AWindowWithoutADisplayIsAClearError) {
+  vesktest::VirtualDisplay display;  // puts DISPLAY back afterwards
+  setenv("DISPLAY", ":9999", 1);
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  const RunResult result = RunVesk({"run", game.Str(), "--data", data.Str(), "--window"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("vesk run: Cannot open a window"), std::string::npos) << result.err;
 }
 
 TEST(RunCommandTest, AnUnreadableSceneFileIsAClearError) {

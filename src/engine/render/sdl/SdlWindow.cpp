@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -9,10 +10,17 @@
 namespace engine {
 namespace {
 
-// SDL counts its video users; each window holds one.
+// SDL counts its video users; each window holds one. Without a display SDL
+// falls back to drivers that show nothing; those count only when asked for.
 void StartVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("Cannot open a window: ") + SDL_GetError());
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("Cannot open a window: there is no display to show it on");
   }
 }
 
