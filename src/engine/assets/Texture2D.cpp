@@ -1,7 +1,9 @@
 #include "engine/assets/Texture2D.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "engine/assets/PngCodec.h"
@@ -85,6 +87,8 @@ Texture2D::Texture2D(std::string name, int width, int height, TextureFormat form
       format_ == TextureFormat::RGB24 || format_ == TextureFormat::RGB565) {
     const Color32 blank = ReduceToFormat({}, format_);
     for (std::size_t at = 0; at < rgba_.size(); at += 4) StorePixel(at, blank);
+  } else {
+    uploadedBlank_ = true;
   }
 }
 
@@ -165,9 +169,9 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
 void Texture2D::Apply() {
   if (!HasUnappliedChanges()) return;
   ++uploadCount_;
+  uploadedBlank_ = false;
   if (dirty_.width == width_ && dirty_.height == height_) {
-    uploaded_.clear();
-    uploaded_.shrink_to_fit();
+    uploaded_.reset();
   } else {
     for (int row = dirty_.y; row < dirty_.y + dirty_.height; ++row) {
       const std::size_t at = (static_cast<std::size_t>(row) * width_ + dirty_.x) * 4;
@@ -189,7 +193,7 @@ void Texture2D::CheckBlock(int x, int y, int width, int height) const {
 void Texture2D::BeginWrite(Block block) {
   if (block.width == 0 || block.height == 0) return;
   if (!HasUnappliedChanges()) {
-    if (uploaded_.empty()) uploaded_ = rgba_;
+    if (!uploaded_) KeepUploaded();
     dirty_ = block;
     return;
   }
@@ -198,6 +202,15 @@ void Texture2D::BeginWrite(Block block) {
   const int right = std::max(dirty_.x + dirty_.width, block.x + block.width);
   const int top = std::max(dirty_.y + dirty_.height, block.y + block.height);
   dirty_ = {left, bottom, right - left, top - bottom};
+}
+
+void Texture2D::KeepUploaded() {
+  const std::size_t size = rgba_.size();
+  auto* bytes =
+      static_cast<std::uint8_t*>(uploadedBlank_ ? std::calloc(size, 1) : std::malloc(size));
+  if (bytes == nullptr) throw std::bad_alloc();
+  if (!uploadedBlank_) std::memcpy(bytes, rgba_.data(), size);
+  uploaded_.reset(bytes);
 }
 
 void Texture2D::StorePixel(std::size_t at, Color32 color) {

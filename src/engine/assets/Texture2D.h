@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -66,9 +67,7 @@ class Texture2D final : public Object {
   // How often Apply() handed changes over.
   int UploadCount() const { return uploadCount_; }
   // What drawing samples: RGBA bytes as of the last Apply(), rows bottom-up.
-  const std::uint8_t* UploadedPixels() const {
-    return uploaded_.empty() ? rgba_.data() : uploaded_.data();
-  }
+  const std::uint8_t* UploadedPixels() const { return uploaded_ ? uploaded_.get() : rgba_.data(); }
 
  private:
   struct Block {
@@ -78,6 +77,8 @@ class Texture2D final : public Object {
   void CheckBlock(int x, int y, int width, int height) const;
   // Before a write: keeps what drawing sees and grows the unapplied block.
   void BeginWrite(Block block);
+  // A copy of what drawing sees, for writes to go around.
+  void KeepUploaded();
   void StorePixel(std::size_t at, Color32 color);
 
   int width_;
@@ -85,9 +86,16 @@ class Texture2D final : public Object {
   TextureFormat format_ = TextureFormat::RGBA32;
   engine::FilterMode filterMode_ = engine::FilterMode::Bilinear;
   TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
+  struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+
   std::vector<std::uint8_t> rgba_;
-  // Empty while drawing sees exactly rgba_.
-  std::vector<std::uint8_t> uploaded_;
+  // None while drawing sees exactly rgba_.
+  std::unique_ptr<std::uint8_t[], FreeBytes> uploaded_;
+  // Nothing applied since a transparent black start: a copy of what drawing
+  // sees needs no copying (the system hands out zeroed memory lazily).
+  bool uploadedBlank_ = false;
   Block dirty_;
   int uploadCount_ = 0;
 };

@@ -338,6 +338,54 @@ struct Edge {
       : a(ya - yb), b(xb - xa), c(-(a * xa + b * ya)), topLeft(a > 0 || (a == 0 && b < 0)) {}
 };
 
+// Triangles this narrow find their spans by stepping the edges pixel by
+// pixel, which is cheaper than dividing.
+constexpr int kNarrowColumns = 12;
+
+struct SpanRange {
+  std::int64_t first;
+  std::int64_t end;
+};
+
+// The covered columns of a row are one run: where every edge value (at the
+// row's first column, growing by a·kSubpixels a column) is positive.
+SpanRange SolveSpan(const Edge (&edges)[3], const std::int64_t (&values)[3], int columns) {
+  std::int64_t first = 0;
+  std::int64_t end = columns;
+  for (int e = 0; e < 3; ++e) {
+    const std::int64_t slope = edges[e].a * kSubpixels;
+    if (slope > 0) {
+      first = std::max(first, FloorDiv(-values[e], slope) + 1);
+    } else if (slope < 0) {
+      end = std::min(end, CeilDiv(values[e], -slope));
+    } else if (values[e] <= 0) {
+      end = 0;
+    }
+  }
+  return {first, end};
+}
+
+SpanRange ScanSpan(const Edge (&edges)[3], const std::int64_t (&values)[3], int columns) {
+  std::int64_t v0 = values[0], v1 = values[1], v2 = values[2];
+  const std::int64_t s0 = edges[0].a * kSubpixels, s1 = edges[1].a * kSubpixels,
+                     s2 = edges[2].a * kSubpixels;
+  int x = 0;
+  while (x < columns && (v0 <= 0 || v1 <= 0 || v2 <= 0)) {
+    v0 += s0;
+    v1 += s1;
+    v2 += s2;
+    ++x;
+  }
+  const int first = x;
+  while (x < columns && v0 > 0 && v1 > 0 && v2 > 0) {
+    v0 += s0;
+    v1 += s1;
+    v2 += s2;
+    ++x;
+  }
+  return {first, x};
+}
+
 struct ScreenVertex {
   std::int64_t x, y;  // fixed point
   double sx, sy;      // the same, in pixels
@@ -458,20 +506,13 @@ void RasterizeTriangle(Context& context, const RasterVertex& va, const RasterVer
   const int columns = x1 - x0 + 1;
   for (int y = y0; y <= y1; ++y) {
     const std::int64_t centreY = static_cast<std::int64_t>(y) * kSubpixels + kHalfPixel;
-    std::int64_t first = 0;
-    std::int64_t end = columns;
-    for (const Edge& edge : edges) {
-      const std::int64_t f0 =
-          edge.a * firstCentreX + edge.b * centreY + edge.c + (edge.topLeft ? 1 : 0);
-      const std::int64_t slope = edge.a * kSubpixels;
-      if (slope > 0) {
-        first = std::max(first, FloorDiv(-f0, slope) + 1);
-      } else if (slope < 0) {
-        end = std::min(end, CeilDiv(f0, -slope));
-      } else if (f0 <= 0) {
-        end = 0;
-      }
+    std::int64_t values[3];
+    for (int e = 0; e < 3; ++e) {
+      values[e] = edges[e].a * firstCentreX + edges[e].b * centreY + edges[e].c +
+                  (edges[e].topLeft ? 1 : 0);
     }
+    const auto [first, end] = columns <= kNarrowColumns ? ScanSpan(edges, values, columns)
+                                                        : SolveSpan(edges, values, columns);
     if (first >= end) continue;
     const int startX = x0 + static_cast<int>(first);
     const double px = startX + 0.5 - v[0].sx;
