@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cli/DungeonMapBehaviour.h"
 #include "cli/HelloBehaviour.h"
 #include "cli/SceneFile.h"
 #include "engine/core/Clock.h"
@@ -195,6 +196,8 @@ void RunCommand::SetUpApplication(const Options& options) {
                                                                         : options.dataFolder);
   engine::BuildSettings::Load(game / kBuildSettingsFile);
   engine::ComponentRegistry::RegisterComponent<HelloBehaviour>(HelloBehaviour::kClassName);
+  engine::ComponentRegistry::RegisterComponent<DungeonMapBehaviour>(
+      DungeonMapBehaviour::kClassName);
   engine::RenderComponents::Register();
   engine::SceneManager::RegisterSceneBuilder(
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });

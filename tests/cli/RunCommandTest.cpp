@@ -5,13 +5,16 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
+#include "cli/DungeonMapBehaviour.h"
 #include "cli/RunCommand.h"
 #include "engine/assets/PngCodec.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
+#include "engine/core/Random.h"
 #include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
+#include "vesk/world/DungeonGenerator.h"
 
 namespace vesk::cli {
 namespace {
@@ -249,6 +252,40 @@ TEST(RunCommandTest, AWindowWithoutADisplayIsAClearError) {
   const RunResult result = RunVesk({"run", game.Str(), "--data", data.Str(), "--window"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("vesk run: Cannot open a window"), std::string::npos) << result.err;
+}
+
+TEST(RunCommandTest, TheDungeonExampleDrawsItsGeneratedLevelAsATileMap) {
+  vesktest::TempDir data;
+  vesktest::TempDir out;
+  const std::string file = out.Str() + "/dungeon.png";
+  const RunResult result = RunVesk({"run", VESK_SOURCE_DIR "/examples/dungeon", "--frames", "1",
+                                    "--data", data.Str(), "--screenshot", "1:" + file});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = ReadPng(file);
+  ASSERT_TRUE(image);
+  // The same level again, from the same seed.
+  engine::Random::InitState(DungeonMapBehaviour::kSeed);
+  DungeonGenerator generator;
+  const DungenonGrid& level =
+      generator.Generate(DungeonMapBehaviour::kWidth, DungeonMapBehaviour::kHeight);
+  // The camera shows 25 units on 720 rows around the level's middle.
+  const float pixelsPerUnit = 720 / 25.0f;
+  int walls = 0;
+  int floors = 0;
+  for (int y = 0; y < DungeonMapBehaviour::kHeight; ++y) {
+    for (int x = 0; x < DungeonMapBehaviour::kWidth; ++x) {
+      const auto px = static_cast<int>(640 + (x + 0.6f - 20) * pixelsPerUnit);
+      const auto py = static_cast<int>(360 + (y + 0.6f - 12) * pixelsPerUnit);
+      const TileType type = level.GetItem(x, y);
+      const engine::Color32 c = DungeonMapBehaviour::TileColour(type);
+      ASSERT_EQ(PixelAt(*image, px, 719 - py), (std::vector<int>{c.r, c.g, c.b, 255}))
+          << "tile " << x << "," << y;
+      walls += type == TileType::Wall ? 1 : 0;
+      floors += type == TileType::Floor ? 1 : 0;
+    }
+  }
+  EXPECT_GT(walls, 100);
+  EXPECT_GT(floors, 100);
 }
 
 TEST(RunCommandTest, AnUnreadableSceneFileIsAClearError) {
