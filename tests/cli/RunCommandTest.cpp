@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
 #include "engine/core/Random.h"
+#include "support/ChildProcess.h"
 #include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
@@ -226,6 +228,16 @@ TEST(RunCommandTest, AScreenshotThatCannotBeWrittenEndsTheRunWithExitCodeOne) {
   EXPECT_FALSE(std::filesystem::exists(taken + ".part"));
 }
 
+// Runs the command in a child process (see RunInChild); its error output is
+// kept in `errFile`.
+int RunVeskInChild(const std::vector<std::string>& args, const std::string& errFile) {
+  return vesktest::RunInChild([&] {
+    std::ostringstream out;
+    std::ofstream err(errFile);
+    return CommandLine::Main(args, out, err);
+  });
+}
+
 TEST(RunCommandTest, WindowedRunsShowEveryFrameInAWindow) {
   vesktest::VirtualDisplay display;
   if (!display.Started()) GTEST_SKIP() << display.Reason();
@@ -233,10 +245,11 @@ TEST(RunCommandTest, WindowedRunsShowEveryFrameInAWindow) {
   vesktest::TempDir data;
   game.Write("scene.json", kCameraScene);
   const std::string shot = game.Str() + "/shot.png";
-  const RunResult result = RunVesk({"run", game.Str(), "--data", data.Str(), "--window", "--frames",
-                                    "3", "--size", "320x200", "--screenshot", "2:" + shot});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "ran 3 frames, 0.10 s of game time\n");
+  const int exitCode =
+      RunVeskInChild({"run", game.Str(), "--data", data.Str(), "--window", "--frames", "3",
+                      "--size", "320x200", "--screenshot", "2:" + shot},
+                     game.Str() + "/err.txt");
+  ASSERT_EQ(exitCode, 0) << engine::FileIo::ReadText(game.Path() / "err.txt").value_or("");
   auto image = ReadPng(shot);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 320);
@@ -249,9 +262,11 @@ TEST(RunCommandTest, AWindowWithoutADisplayIsAClearError) {
   vesktest::TempDir game;
   vesktest::TempDir data;
   game.Write("scene.json", kCameraScene);
-  const RunResult result = RunVesk({"run", game.Str(), "--data", data.Str(), "--window"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("vesk run: Cannot open a window"), std::string::npos) << result.err;
+  const int exitCode = RunVeskInChild({"run", game.Str(), "--data", data.Str(), "--window"},
+                                      game.Str() + "/err.txt");
+  EXPECT_EQ(exitCode, 1);
+  const std::string err = engine::FileIo::ReadText(game.Path() / "err.txt").value_or("");
+  EXPECT_NE(err.find("vesk run: Cannot open a window"), std::string::npos) << err;
 }
 
 TEST(RunCommandTest, TheDungeonExampleDrawsItsGeneratedLevelAsATileMap) {

@@ -34,10 +34,9 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
   StartVideo();
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                              height, SDL_WINDOW_SHOWN);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
+  // Frames are drawn in software already: the window only copies them, so
+  // SDL's software renderer serves and loads no graphics drivers.
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     const std::string reason = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
