@@ -131,6 +131,13 @@ TEST_F(TileMapTest, PaintingFillsExactlyTheTilesBlock) {
   }
   map->PaintEmptyTile(1, 2);
   EXPECT_EQ(Color32::From(texture.GetPixel(5, 9)), Rgba(0, 0, 0, 0));
+  // The cached empty block follows a new resolution.
+  UseSettings(3, 3, MeshMode::SingleQuad, 2);
+  map->PaintTile(2, 2, {0, 1, 0, 1});
+  map->PaintEmptyTile(2, 2);
+  for (const engine::Color& c : SingleQuad()->Texture()->GetPixels(4, 4, 2, 2)) {
+    EXPECT_EQ(Color32::From(c), Rgba(0, 0, 0, 0));
+  }
 }
 
 TEST_F(TileMapTest, PaintingNeedsASingleQuadChunk) {
