@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libasio-dev libpugixml-dev nlohmann-json3-dev libre2-dev
   libfreetype-dev libstb-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  libspdlog-dev vorbis-tools
+  libspdlog-dev vorbis-tools xvfb
   curl zip unzip python3 openssl
 )
 

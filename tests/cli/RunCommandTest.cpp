@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "cli/CommandLine.h"
+#include "cli/DungeonMapBehaviour.h"
 #include "cli/RunCommand.h"
+#include "engine/assets/PngCodec.h"
 #include "engine/core/Console.h"
 #include "engine/platform/AndroidJavaBridge.h"
 #include "engine/platform/SimulatedAndroidHost.h"
+#include "engine/core/FileIo.h"
+#include "engine/core/Random.h"
+#include "support/ChildProcess.h"
 #include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+#include "vesk/world/DungeonGenerator.h"
 
 namespace vesk::cli {
 namespace {
@@ -125,6 +135,189 @@ TEST(RunCommandTest, BadInputIsAClearError) {
     EXPECT_NE(result.err.find(bad.errorText), std::string::npos) << bad.name << ": " << result.err;
     EXPECT_EQ(result.out, "") << bad.name;
   }
+}
+
+// A game whose start scene holds one camera: every frame is its background.
+constexpr const char* kCameraScene = R"({"objects": [{"name": "Main", "components": ["Camera"]}]})";
+
+std::optional<engine::PngCodec::Image> ReadPng(const std::filesystem::path& file) {
+  auto bytes = engine::FileIo::ReadBytes(file);
+  if (!bytes) return std::nullopt;
+  return engine::PngCodec::Decode(*bytes);
+}
+
+// The pixel at (x, y) counted from the top, as PNG rows run.
+std::vector<int> PixelAt(const engine::PngCodec::Image& image, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+  return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+TEST(RunCommandTest, ScreenshotsOfChosenFramesAreWrittenAtTheScreenSize) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  const std::string first = game.Str() + "/first.png";
+  const std::string third = game.Str() + "/third.png";
+  const RunResult result =
+      RunVesk({"run", game.Str(), "--frames", "3", "--data", data.Str(), "--size", "64x32",
+               "--screenshot", "1:" + first, "--screenshot", "3:" + third});
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "ran 3 frames, 0.10 s of game time\n");
+  for (const std::string& file : {first, third}) {
+    auto image = ReadPng(file);
+    ASSERT_TRUE(image) << file;
+    EXPECT_EQ(image->width, 64);
+    EXPECT_EQ(image->height, 32);
+    // The camera's background colour (0.19, 0.3, 0.47).
+    EXPECT_EQ(PixelAt(*image, 0, 0), (std::vector<int>{48, 77, 120, 255}));
+    EXPECT_EQ(PixelAt(*image, 63, 31), (std::vector<int>{48, 77, 120, 255}));
+  }
+}
+
+TEST(RunCommandTest, AScreenshotWithoutACameraIsBlack) {
+  vesktest::TempDir data;
+  vesktest::TempDir out;
+  const std::string file = out.Str() + "/hello.png";
+  const RunResult result = RunVesk({"run", VESK_SOURCE_DIR "/examples/hello", "--frames", "2",
+                                    "--data", data.Str(), "--screenshot", "2:" + file});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = ReadPng(file);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1280);
+  EXPECT_EQ(image->height, 720);
+  EXPECT_EQ(PixelAt(*image, 640, 360), (std::vector<int>{0, 0, 0, 255}));
+}
+
+TEST(RunCommandTest, BadScreenOptionsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* errorText;
+  };
+  const std::vector<Case> cases = {
+      {{"--size", "0x10"},
+       "--size takes WIDTHxHEIGHT in pixels, from 1x1 to 8192x8192, not '0x10'"},
+      {{"--size", "-4x10"}, "not '-4x10'"},
+      {{"--size", "640"}, "not '640'"},
+      {{"--size", "9000x10"}, "not '9000x10'"},
+      {{"--size", "10x10x"}, "not '10x10x'"},
+      {{"--screenshot", "shot.png"}, "--screenshot takes FRAME:FILE with a frame from 1, not"},
+      {{"--screenshot", "0:shot.png"}, "not '0:shot.png'"},
+      {{"--screenshot", "2:"}, "not '2:'"},
+      {{"--frames", "3", "--screenshot", "4:shot.png"},
+       "--screenshot of frame 4, after the last frame 3"},
+  };
+  for (const Case& bad : cases) {
+    vesktest::TempDir game;
+    vesktest::TempDir data;
+    game.Write("scene.json", kCameraScene);
+    std::vector<std::string> args = {"run", game.Str(), "--data", data.Str()};
+    args.insert(args.end(), bad.args.begin(), bad.args.end());
+    const RunResult result = RunVesk(args);
+    EXPECT_EQ(result.exitCode, 2) << bad.args[1];
+    EXPECT_NE(result.err.find(bad.errorText), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--screenshot FRAME:FILE"), std::string::npos) << result.err;
+  }
+}
+
+TEST(RunCommandTest, AScreenshotThatCannotBeWrittenEndsTheRunWithExitCodeOne) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  // No such folder: refused before the first frame.
+  const std::string nowhere = game.Str() + "/no/such/folder/shot.png";
+  RunResult result = RunVesk(
+      {"run", game.Str(), "--data", data.Str(), "--frames", "2", "--screenshot", "1:" + nowhere});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot write the screenshot " + nowhere + ": no folder"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "");
+  // A folder where the file should go.
+  std::filesystem::create_directory(game.Path() / "taken.png");
+  const std::string taken = game.Str() + "/taken.png";
+  result = RunVesk(
+      {"run", game.Str(), "--data", data.Str(), "--frames", "2", "--screenshot", "1:" + taken});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot write the screenshot " + taken), std::string::npos)
+      << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(taken));
+  EXPECT_FALSE(std::filesystem::exists(taken + ".part"));
+}
+
+// Runs the command in a child process (see RunInChild); its error output is
+// kept in `errFile`.
+int RunVeskInChild(const std::vector<std::string>& args, const std::string& errFile) {
+  return vesktest::RunInChild([&] {
+    std::ostringstream out;
+    std::ofstream err(errFile);
+    return CommandLine::Main(args, out, err);
+  });
+}
+
+TEST(RunCommandTest, WindowedRunsShowEveryFrameInAWindow) {
+  vesktest::VirtualDisplay display;
+  if (!display.Started()) GTEST_SKIP() << display.Reason();
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  const std::string shot = game.Str() + "/shot.png";
+  const int exitCode =
+      RunVeskInChild({"run", game.Str(), "--data", data.Str(), "--window", "--frames", "3",
+                      "--size", "320x200", "--screenshot", "2:" + shot},
+                     game.Str() + "/err.txt");
+  ASSERT_EQ(exitCode, 0) << engine::FileIo::ReadText(game.Path() / "err.txt").value_or("");
+  auto image = ReadPng(shot);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(PixelAt(*image, 160, 100), (std::vector<int>{48, 77, 120, 255}));
+}
+
+TEST(RunCommandTest, AWindowWithoutADisplayIsAClearError) {
+  vesktest::VirtualDisplay display;  // puts DISPLAY back afterwards
+  setenv("DISPLAY", ":9999", 1);
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  const int exitCode = RunVeskInChild({"run", game.Str(), "--data", data.Str(), "--window"},
+                                      game.Str() + "/err.txt");
+  EXPECT_EQ(exitCode, 1);
+  const std::string err = engine::FileIo::ReadText(game.Path() / "err.txt").value_or("");
+  EXPECT_NE(err.find("vesk run: Cannot open a window"), std::string::npos) << err;
+}
+
+TEST(RunCommandTest, TheDungeonExampleDrawsItsGeneratedLevelAsATileMap) {
+  vesktest::TempDir data;
+  vesktest::TempDir out;
+  const std::string file = out.Str() + "/dungeon.png";
+  const RunResult result = RunVesk({"run", VESK_SOURCE_DIR "/examples/dungeon", "--frames", "1",
+                                    "--data", data.Str(), "--screenshot", "1:" + file});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = ReadPng(file);
+  ASSERT_TRUE(image);
+  // The same level again, from the same seed.
+  engine::Random::InitState(DungeonMapBehaviour::kSeed);
+  DungeonGenerator generator;
+  const DungenonGrid& level =
+      generator.Generate(DungeonMapBehaviour::kWidth, DungeonMapBehaviour::kHeight);
+  // The camera shows 25 units on 720 rows around the level's middle.
+  const float pixelsPerUnit = 720 / 25.0f;
+  int walls = 0;
+  int floors = 0;
+  for (int y = 0; y < DungeonMapBehaviour::kHeight; ++y) {
+    for (int x = 0; x < DungeonMapBehaviour::kWidth; ++x) {
+      const auto px = static_cast<int>(640 + (x + 0.6f - 20) * pixelsPerUnit);
+      const auto py = static_cast<int>(360 + (y + 0.6f - 12) * pixelsPerUnit);
+      const TileType type = level.GetItem(x, y);
+      const engine::Color32 c = DungeonMapBehaviour::TileColour(type);
+      ASSERT_EQ(PixelAt(*image, px, 719 - py), (std::vector<int>{c.r, c.g, c.b, 255}))
+          << "tile " << x << "," << y;
+      walls += type == TileType::Wall ? 1 : 0;
+      floors += type == TileType::Floor ? 1 : 0;
+    }
+  }
+  EXPECT_GT(walls, 100);
+  EXPECT_GT(floors, 100);
 }
 
 TEST(RunCommandTest, AnUnreadableSceneFileIsAClearError) {
