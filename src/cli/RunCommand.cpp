@@ -1,20 +1,28 @@
 #include "cli/RunCommand.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "cli/HelloBehaviour.h"
 #include "cli/SceneFile.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/BuildSettings.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Formatter.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/BuildSettings.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/ScreenRenderer.h"
+#include "engine/render/Window.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
+#include "vesk/io/PartFile.h"
 
 namespace vesk::cli {
 namespace {
@@ -28,18 +36,72 @@ class UsageError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-int ParseFrames(const std::string& text) {
+constexpr const char* kUsage =
+    "usage: vesk run DIR [--frames N] [--data DIR] [--size WxH] [--screenshot FRAME:FILE]... "
+    "[--window]\n";
+
+// A whole number of at least `least`, or -1.
+int ParseWhole(const std::string& text, int least) {
   std::size_t used = 0;
-  int frames = -1;
+  int value = -1;
   try {
-    frames = std::stoi(text, &used);
+    value = std::stoi(text, &used);
   } catch (const std::exception&) {
   }
-  if (used != text.size() || frames < 0) {
+  const bool plain = !text.empty() && text[0] != '+' && text[0] != ' ';
+  return plain && used == text.size() && value >= least ? value : -1;
+}
+
+int ParseFrames(const std::string& text) {
+  const int frames = ParseWhole(text, 0);
+  if (frames < 0) {
     throw UsageError("--frames takes a whole number of frames, not '" + text + "'");
   }
   return frames;
 }
+
+void ParseSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  width = x == std::string::npos ? -1 : ParseWhole(text.substr(0, x), 1);
+  height = x == std::string::npos ? -1 : ParseWhole(text.substr(x + 1), 1);
+  if (width < 1 || height < 1 || width > engine::RenderTarget::kMaxSize ||
+      height > engine::RenderTarget::kMaxSize) {
+    throw UsageError("--size takes WIDTHxHEIGHT in pixels, from 1x1 to " +
+                     std::to_string(engine::RenderTarget::kMaxSize) + "x" +
+                     std::to_string(engine::RenderTarget::kMaxSize) + ", not '" + text + "'");
+  }
+}
+
+std::pair<int, std::string> ParseScreenshot(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  const int frame = colon == std::string::npos ? -1 : ParseWhole(text.substr(0, colon), 1);
+  if (frame < 1 || colon + 1 == text.size()) {
+    throw UsageError("--screenshot takes FRAME:FILE with a frame from 1, not '" + text + "'");
+  }
+  return {frame, text.substr(colon + 1)};
+}
+
+void WriteScreenshot(const engine::RenderTarget& image, const std::filesystem::path& file) {
+  try {
+    const std::vector<std::uint8_t> png = image.EncodeToPNG();
+    vesk::PartFile part(file);
+    part.Write({reinterpret_cast<const char*>(png.data()), png.size()});
+    part.Commit();
+  } catch (const std::exception& error) {
+    throw std::runtime_error("cannot write the screenshot " + file.string() + ": " + error.what());
+  }
+}
+
+// The screen size of a run, back to the default after it.
+class ScreenSize {
+ public:
+  ScreenSize(int width, int height) {
+    if (width > 0) engine::Screen::SetSize(width, height);
+  }
+  ~ScreenSize() { engine::Screen::Reset(); }
+  ScreenSize(const ScreenSize&) = delete;
+  ScreenSize& operator=(const ScreenSize&) = delete;
+};
 
 // Where a game's writable data lives unless --data says otherwise: its own
 // folder below the engine's default data folder.
@@ -63,11 +125,12 @@ class ManualTime {
 int RunCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     const Options options = Parse(args);
+    CheckScreenshotFolders(options);
     SetUpApplication(options);
     RunFrames(options, out);
     return 0;
   } catch (const UsageError& error) {
-    err << "vesk run: " << error.what() << "\nusage: vesk run DIR [--frames N] [--data DIR]\n";
+    err << "vesk run: " << error.what() << "\n" << kUsage;
     return 2;
   } catch (const std::exception& error) {
     err << "vesk run: " << error.what() << "\n";
@@ -84,6 +147,13 @@ RunCommand::Options RunCommand::Parse(const std::vector<std::string>& args) {
       options.frames = ParseFrames(args[++i]);
     } else if (arg == "--data" && hasValue) {
       options.dataFolder = args[++i];
+    } else if (arg == "--size" && hasValue) {
+      ParseSize(args[++i], options.width, options.height);
+    } else if (arg == "--screenshot" && hasValue) {
+      auto [frame, file] = ParseScreenshot(args[++i]);
+      options.screenshots.push_back({frame, file});
+    } else if (arg == "--window") {
+      options.window = true;
     } else if (arg.starts_with("--") || !options.gameFolder.empty()) {
       throw UsageError("unexpected argument '" + arg + "'");
     } else {
@@ -93,7 +163,24 @@ RunCommand::Options RunCommand::Parse(const std::vector<std::string>& args) {
   if (options.gameFolder.empty()) {
     throw UsageError("no game folder given");
   }
+  for (const Screenshot& screenshot : options.screenshots) {
+    if (screenshot.frame > options.frames) {
+      throw UsageError("--screenshot of frame " + std::to_string(screenshot.frame) +
+                       ", after the last frame " + std::to_string(options.frames));
+    }
+  }
   return options;
+}
+
+// Before any frame runs, so a long run does not end in a file it cannot write.
+void RunCommand::CheckScreenshotFolders(const Options& options) {
+  for (const Screenshot& screenshot : options.screenshots) {
+    const std::filesystem::path folder = std::filesystem::absolute(screenshot.file).parent_path();
+    if (!std::filesystem::is_directory(folder)) {
+      throw std::runtime_error("cannot write the screenshot " + screenshot.file.string() +
+                               ": no folder " + folder.string());
+    }
+  }
 }
 
 void RunCommand::SetUpApplication(const Options& options) {
@@ -108,21 +195,44 @@ void RunCommand::SetUpApplication(const Options& options) {
                                                                         : options.dataFolder);
   engine::BuildSettings::Load(game / kBuildSettingsFile);
   engine::ComponentRegistry::RegisterComponent<HelloBehaviour>(HelloBehaviour::kClassName);
+  engine::RenderComponents::Register();
   engine::SceneManager::RegisterSceneBuilder(
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });
 }
 
 void RunCommand::RunFrames(const Options& options, std::ostream& out) {
+  ScreenSize screenSize(options.width, options.height);
   ManualTime manualTime;
+  std::unique_ptr<engine::Window> window;
+  if (options.window) {
+    window = engine::Window::Open("vesk", engine::Screen::Width(), engine::Screen::Height());
+    window->Present(engine::RenderTarget(engine::Screen::Width(), engine::Screen::Height()));
+  }
   engine::Player player(engine::PlayerClock::Manual);
+  engine::ScreenRenderer screen(player);
+  if (window) {
+    screen.SetPresenter([&window](const engine::RenderTarget& image) { window->Present(image); });
+  }
   engine::SceneManager::LoadScene(kStartScene);
-  for (int frame = 0; frame < options.frames; ++frame) {
+  int frames = 0;
+  while (frames < options.frames && !(window && window->PollCloseRequested())) {
+    const int frame = ++frames;
+    auto wanted = [frame](const Screenshot& shot) { return shot.frame == frame; };
+    const bool shoot = std::any_of(options.screenshots.begin(), options.screenshots.end(), wanted);
+    screen.SetEnabled(window != nullptr || shoot);
     player.RunFrame();
+    for (const Screenshot& shot : options.screenshots) {
+      if (!wanted(shot)) continue;
+      // Without a camera nothing was drawn: the screen is black.
+      WriteScreenshot(screen.Screen().Width() > 0
+                          ? screen.Screen()
+                          : engine::RenderTarget(engine::Screen::Width(), engine::Screen::Height()),
+                      shot.file);
+    }
   }
   const double gameTime = engine::Time::GameTime();
   player.Quit();
-  out << engine::Formatter::Format("ran {0} frames, {1:F2} s of game time\n", options.frames,
-                                   gameTime);
+  out << engine::Formatter::Format("ran {0} frames, {1:F2} s of game time\n", frames, gameTime);
 }
 
 }  // namespace vesk::cli

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace vesk::cli {
 
-// `vesk run DIR [--frames N] [--data DIR]`: runs a game folder headless on
-// the manual clock, one frame interval of game time per frame, so a run is
-// reproducible and takes no longer than the work it does.
+// `vesk run DIR [--frames N] [--data DIR] [--size WxH] [--screenshot FRAME:FILE]...
+// [--window]`: runs a game folder on the manual clock, one frame interval of
+// game time per frame, so a run is reproducible and takes no longer than the
+// work it does. Headless, frames are drawn only for the screenshots asked
+// for, which are written as PNG files; with --window every frame is drawn and
+// shown in a window of the screen's size, until the frames are done or the
+// window is closed.
 class RunCommand {
  public:
   static constexpr int kDefaultFrames = 300;
@@ -16,13 +21,23 @@ class RunCommand {
   static int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
  private:
+  struct Screenshot {
+    int frame;
+    std::filesystem::path file;
+  };
+
   struct Options {
     std::string gameFolder;
     std::string dataFolder;
     int frames = kDefaultFrames;
+    int width = 0;  // 0: the screen's default size
+    int height = 0;
+    std::vector<Screenshot> screenshots;
+    bool window = false;
   };
 
   static Options Parse(const std::vector<std::string>& args);
+  static void CheckScreenshotFolders(const Options& options);
   static void SetUpApplication(const Options& options);
   static void RunFrames(const Options& options, std::ostream& out);
 };

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "cli/CommandLine.h"
 #include "cli/RunCommand.h"
+#include "engine/assets/PngCodec.h"
 #include "engine/core/Console.h"
+#include "engine/core/FileIo.h"
 #include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
 
@@ -108,6 +112,114 @@ TEST(RunCommandTest, BadInputIsAClearError) {
     EXPECT_NE(result.err.find(bad.errorText), std::string::npos) << bad.name << ": " << result.err;
     EXPECT_EQ(result.out, "") << bad.name;
   }
+}
+
+// A game whose start scene holds one camera: every frame is its background.
+constexpr const char* kCameraScene = R"({"objects": [{"name": "Main", "components": ["Camera"]}]})";
+
+std::optional<engine::PngCodec::Image> ReadPng(const std::filesystem::path& file) {
+  auto bytes = engine::FileIo::ReadBytes(file);
+  if (!bytes) return std::nullopt;
+  return engine::PngCodec::Decode(*bytes);
+}
+
+// The pixel at (x, y) counted from the top, as PNG rows run.
+std::vector<int> PixelAt(const engine::PngCodec::Image& image, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+  return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2], image.rgba[at + 3]};
+}
+
+TEST(RunCommandTest, ScreenshotsOfChosenFramesAreWrittenAtTheScreenSize) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  const std::string first = game.Str() + "/first.png";
+  const std::string third = game.Str() + "/third.png";
+  const RunResult result =
+      RunVesk({"run", game.Str(), "--frames", "3", "--data", data.Str(), "--size", "64x32",
+               "--screenshot", "1:" + first, "--screenshot", "3:" + third});
+
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "ran 3 frames, 0.10 s of game time\n");
+  for (const std::string& file : {first, third}) {
+    auto image = ReadPng(file);
+    ASSERT_TRUE(image) << file;
+    EXPECT_EQ(image->width, 64);
+    EXPECT_EQ(image->height, 32);
+    // The camera's background colour (0.19, 0.3, 0.47).
+    EXPECT_EQ(PixelAt(*image, 0, 0), (std::vector<int>{48, 77, 120, 255}));
+    EXPECT_EQ(PixelAt(*image, 63, 31), (std::vector<int>{48, 77, 120, 255}));
+  }
+}
+
+TEST(RunCommandTest, AScreenshotWithoutACameraIsBlack) {
+  vesktest::TempDir data;
+  vesktest::TempDir out;
+  const std::string file = out.Str() + "/hello.png";
+  const RunResult result = RunVesk({"run", VESK_SOURCE_DIR "/examples/hello", "--frames", "2",
+                                    "--data", data.Str(), "--screenshot", "2:" + file});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = ReadPng(file);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1280);
+  EXPECT_EQ(image->height, 720);
+  EXPECT_EQ(PixelAt(*image, 640, 360), (std::vector<int>{0, 0, 0, 255}));
+}
+
+TEST(RunCommandTest, BadScreenOptionsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* errorText;
+  };
+  const std::vector<Case> cases = {
+      {{"--size", "0x10"},
+       "--size takes WIDTHxHEIGHT in pixels, from 1x1 to 8192x8192, not '0x10'"},
+      {{"--size", "-4x10"}, "not '-4x10'"},
+      {{"--size", "640"}, "not '640'"},
+      {{"--size", "9000x10"}, "not '9000x10'"},
+      {{"--size", "10x10x"}, "not '10x10x'"},
+      {{"--screenshot", "shot.png"}, "--screenshot takes FRAME:FILE with a frame from 1, not"},
+      {{"--screenshot", "0:shot.png"}, "not '0:shot.png'"},
+      {{"--screenshot", "2:"}, "not '2:'"},
+      {{"--frames", "3", "--screenshot", "4:shot.png"},
+       "--screenshot of frame 4, after the last frame 3"},
+  };
+  for (const Case& bad : cases) {
+    vesktest::TempDir game;
+    vesktest::TempDir data;
+    game.Write("scene.json", kCameraScene);
+    std::vector<std::string> args = {"run", game.Str(), "--data", data.Str()};
+    args.insert(args.end(), bad.args.begin(), bad.args.end());
+    const RunResult result = RunVesk(args);
+    EXPECT_EQ(result.exitCode, 2) << bad.args[1];
+    EXPECT_NE(result.err.find(bad.errorText), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--screenshot FRAME:FILE"), std::string::npos) << result.err;
+  }
+}
+
+TEST(RunCommandTest, AScreenshotThatCannotBeWrittenEndsTheRunWithExitCodeOne) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  // No such folder: refused before the first frame.
+  const std::string nowhere = game.Str() + "/no/such/folder/shot.png";
+  RunResult result = RunVesk(
+      {"run", game.Str(), "--data", data.Str(), "--frames", "2", "--screenshot", "1:" + nowhere});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot write the screenshot " + nowhere + ": no folder"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "");
+  // A folder where the file should go.
+  std::filesystem::create_directory(game.Path() / "taken.png");
+  const std::string taken = game.Str() + "/taken.png";
+  result = RunVesk(
+      {"run", game.Str(), "--data", data.Str(), "--frames", "2", "--screenshot", "1:" + taken});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot write the screenshot " + taken), std::string::npos)
+      << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(taken));
+  EXPECT_FALSE(std::filesystem::exists(taken + ".part"));
 }
 
 TEST(RunCommandTest, AnUnreadableSceneFileIsAClearError) {

@@ -18,4 +18,11 @@ std::unique_ptr<Sprite> Sprite::Create(std::string name, Ref<Texture2D> texture,
       new Sprite(std::move(name), std::move(texture), rect, pivot, pixelsPerUnit));
 }
 
+Rect Sprite::UvRect() const {
+  if (!texture_) return {};
+  const auto width = static_cast<float>(texture_->Width());
+  const auto height = static_cast<float>(texture_->Height());
+  return {rect_.x / width, rect_.y / height, rect_.width / width, rect_.height / height};
+}
+
 }  // namespace engine

@@ -27,6 +27,8 @@ class Sprite final : public Object {
   Rect TextureRect() const { return rect_; }
   Vector2 Pivot() const { return pivot_; }
   float PixelsPerUnit() const { return pixelsPerUnit_; }
+  // The rectangle as fractions of the texture (empty once the texture is gone).
+  Rect UvRect() const;
   // The size in world units.
   Vector2 Size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/render/CameraRenderer.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Player.h"
+
+namespace engine {
+
+// The render pass of the player loop: in the frame's render phase, while
+// enabled, every camera draws into the screen image, sized as Screen says,
+// and then the frame is handed to whoever presents it. Without a camera
+// nothing is drawn, cleared or presented. Main thread only.
+class ScreenRenderer {
+ public:
+  using Presenter = std::function<void(const RenderTarget& screen)>;
+
+  explicit ScreenRenderer(Player& player);
+  ~ScreenRenderer();
+  ScreenRenderer(const ScreenRenderer&) = delete;
+  ScreenRenderer& operator=(const ScreenRenderer&) = delete;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+
+  // The last frame drawn: empty (0 x 0) until a camera has drawn.
+  const RenderTarget& Screen() const { return screen_; }
+  int FramesDrawn() const { return framesDrawn_; }
+
+ private:
+  void RenderFrame();
+
+  Player& player_;
+  int hook_;
+  bool enabled_ = true;
+  Presenter presenter_;
+  RenderTarget screen_;
+  CameraRenderer cameras_;
+  int framesDrawn_ = 0;
+};
+
+}  // namespace engine
