@@ -42,7 +42,7 @@ Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>(); }
 const VertexHelper& Graphic::Geometry() {
   const RectTransform* rect = GetRectTransform();
   const Rect now = rect ? rect->GetRect() : Rect{};
-  if (verticesDirty_ || !(now == builtRect_)) {
+  if (verticesDirty_ || !(now == builtRect_) || GeometryStale()) {
     geometry_.Clear();
     if (rect != nullptr) OnPopulateMesh(geometry_);
     builtRect_ = now;

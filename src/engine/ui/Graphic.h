@@ -51,6 +51,8 @@ class Graphic : public Behaviour {
  protected:
   // Builds the geometry in the rect transform's space. The base fills the rect.
   virtual void OnPopulateMesh(VertexHelper& helper);
+  // Whether the geometry went out of date on its own (a font atlas rebuilt).
+  virtual bool GeometryStale() const { return false; }
   void OnEnable() override;
   void OnDisable() override;
 
