@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev libstb-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libspdlog-dev vorbis-tools xvfb
+  fonts-dejavu-core fonts-droid-fallback
   curl zip unzip python3 openssl
 )
 

@@ -5,6 +5,7 @@
 
 #include "engine/assets/Texture2D.h"
 #include "engine/core/Math.h"
+#include "engine/core/Vector4.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 
@@ -31,6 +32,10 @@ class Sprite final : public Object {
   Rect UvRect() const;
   // The size in world units.
   Vector2 Size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+  // Texels kept unstretched at each side when drawn sliced: left, bottom,
+  // right, top.
+  Vector4 Border() const { return border_; }
+  void SetBorder(Vector4 border) { border_ = border; }
 
  private:
   Sprite(std::string name, Ref<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit)
@@ -44,6 +49,7 @@ class Sprite final : public Object {
   Rect rect_;
   Vector2 pivot_;
   float pixelsPerUnit_;
+  Vector4 border_;
 };
 
 }  // namespace engine

@@ -10,12 +10,33 @@ ScreenRenderer::ScreenRenderer(Player& player)
 
 ScreenRenderer::~ScreenRenderer() { player_.RemoveHook(hook_); }
 
+std::vector<std::pair<int, ScreenRenderer::Overlay>>& ScreenRenderer::Overlays() {
+  static std::vector<std::pair<int, Overlay>> overlays;
+  return overlays;
+}
+
+int ScreenRenderer::AddOverlay(Overlay overlay) {
+  static int nextId = 1;
+  Overlays().emplace_back(nextId, std::move(overlay));
+  return nextId++;
+}
+
+void ScreenRenderer::RemoveOverlay(int id) {
+  std::erase_if(Overlays(), [id](const auto& entry) { return entry.first == id; });
+}
+
 void ScreenRenderer::RenderFrame() {
-  if (!enabled_ || !Camera::AnyCamera()) return;
+  const bool anyCamera = Camera::AnyCamera();
+  if (!enabled_ || (!anyCamera && Overlays().empty())) return;
   const int width = engine::Screen::Width();
   const int height = engine::Screen::Height();
   if (screen_.Width() != width || screen_.Height() != height) screen_.Resize(width, height);
-  cameras_.RenderAll(screen_);
+  if (anyCamera) {
+    cameras_.RenderAll(screen_);
+  } else {
+    screen_.Clear(Color32{0, 0, 0, 255}, screen_.Area());
+  }
+  for (const auto& entry : std::vector(Overlays())) entry.second(screen_);
   ++framesDrawn_;
   if (presenter_) presenter_(screen_);
 }

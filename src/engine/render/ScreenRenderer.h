@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/render/CameraRenderer.h"
 #include "engine/render/RenderTarget.h"
@@ -27,10 +29,18 @@ class ScreenRenderer {
 
   // The last frame drawn: empty (0 x 0) until a camera has drawn.
   const RenderTarget& Screen() const { return screen_; }
+
+  // Drawing after the cameras and before presenting, such as the UI, in the
+  // order added. While there is one, frames are drawn without a camera too
+  // (from black). The id removes it.
+  using Overlay = std::function<void(RenderTarget& screen)>;
+  static int AddOverlay(Overlay overlay);
+  static void RemoveOverlay(int id);
   int FramesDrawn() const { return framesDrawn_; }
 
  private:
   void RenderFrame();
+  static std::vector<std::pair<int, Overlay>>& Overlays();
 
   Player& player_;
   int hook_;

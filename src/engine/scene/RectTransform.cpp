@@ -59,6 +59,7 @@ bool RectTransform::IsLayoutRoot() const {
 
 Vector2 RectTransform::Size() const {
   if (IsLayoutRoot()) {
+    if (drivenRootSize_) return *drivenRootSize_;
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
   }
   Rect parent = ParentRect();

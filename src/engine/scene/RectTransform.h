@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Transform.h"
@@ -36,6 +37,11 @@ class RectTransform final : public Transform {
   void SetOffsetMax(Vector2 offset);
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
+  // A layout root is as large as the screen unless something (a canvas)
+  // drives its size; releasing goes back to the screen's.
+  void DriveRootSize(Vector2 size) { drivenRootSize_ = size; }
+  void ReleaseRootSize() { drivenRootSize_.reset(); }
+
   // The rectangle in this transform's own space: its origin is the pivot.
   Rect GetRect() const;
   // Lower-left, upper-left, upper-right, lower-right, in world space.
@@ -57,6 +63,7 @@ class RectTransform final : public Transform {
   Vector2 anchoredPosition_;
   Vector2 sizeDelta_{100, 100};
   float localZ_ = 0;
+  std::optional<Vector2> drivenRootSize_;
 };
 
 }  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/VertexHelper.h"
+
+namespace engine {
+
+class Canvas;
+class Material;
+class RectTransform;
+class Texture2D;
+
+// Something a canvas draws in its rect transform: geometry built by
+// OnPopulateMesh, tinted by the colour, drawn with a material ("UI/Default"
+// unless given another). Graphics that are raycast targets receive pointer
+// hits inside their rectangle. Main thread only.
+class Graphic : public Behaviour {
+ public:
+  Graphic() = default;
+  Graphic(const Graphic& other);
+
+  Color GetColor() const { return color_; }
+  void SetColor(Color color);
+  bool RaycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool target) { raycastTarget_ = target; }
+  // The material to draw with; the shared default until one is set.
+  const std::shared_ptr<Material>& GetMaterial() const;
+  void SetMaterial(std::shared_ptr<Material> material);
+  static const std::shared_ptr<Material>& DefaultMaterial();
+  // The texture drawn instead of the material's, or nullptr.
+  virtual const Texture2D* MainTexture() const { return nullptr; }
+
+  RectTransform* GetRectTransform() const;
+  // The nearest canvas above, or nullptr.
+  Canvas* GetCanvas() const;
+  // Place in its canvas' drawing order, -1 before the canvas has counted it.
+  int Depth() const { return depth_; }
+
+  // The geometry, rebuilt when marked or when the rectangle changed.
+  const VertexHelper& Geometry();
+  void SetVerticesDirty() { verticesDirty_ = true; }
+  // Whether a screen point falls on this graphic, inside every mask above
+  // it and not under a canvas group that lets hits through.
+  virtual bool Raycast(Vector2 screenPoint) const;
+  // The rectangle alone, as its canvas shows it on the screen.
+  bool RectContainsScreenPoint(Vector2 screenPoint) const;
+
+ protected:
+  // Builds the geometry in the rect transform's space. The base fills the rect.
+  virtual void OnPopulateMesh(VertexHelper& helper);
+  // Whether the geometry went out of date on its own (a font atlas rebuilt).
+  virtual bool GeometryStale() const { return false; }
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class Canvas;
+
+  Color color_{1, 1, 1, 1};
+  bool raycastTarget_ = true;
+  std::shared_ptr<Material> material_;
+  VertexHelper geometry_;
+  Rect builtRect_{0, 0, -1, -1};
+  bool verticesDirty_ = true;
+  int depth_ = -1;
+};
+
+}  // namespace engine
