@@ -9,7 +9,6 @@
 namespace touchtest {
 namespace {
 
-using engine::KeyCode;
 using engine::Vector2;
 using testing::ElementsAre;
 using testing::IsEmpty;
