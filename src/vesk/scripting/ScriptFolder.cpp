@@ -38,17 +38,15 @@ ScriptFolder::ScriptFolder(fs::path folder) : folder_(std::move(folder)), compil
     throw std::runtime_error("The script folder " + folder_.string() + " is not a folder.");
   }
   std::vector<fs::path> files;
-  for (const auto& item : fs::recursive_directory_iterator(folder_)) {
+  for (const auto& item :
+       fs::recursive_directory_iterator(folder_, fs::directory_options::skip_permission_denied)) {
     if (item.is_regular_file() && item.path().extension() == ".lua") files.push_back(item.path());
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     fs::path module = file.lexically_relative(folder_).replace_extension();
-    auto [at, added] = files_.emplace(ModuleKey::Of(module.generic_string()), file);
-    if (!added) {
-      throw std::runtime_error("The scripts " + at->second.string() + " and " + file.string() +
-                               " have one module key, " + at->first + ".");
-    }
+    const std::string key = ModuleKey::Of(module.generic_string());
+    if (!files_.emplace(key, file).second) clashes_.emplace(key, file);
   }
   compiler_ = luaL_newstate();
   if (compiler_ == nullptr) throw std::bad_alloc();
@@ -57,8 +55,13 @@ ScriptFolder::ScriptFolder(fs::path folder) : folder_(std::move(folder)), compil
 ScriptFolder::~ScriptFolder() { lua_close(compiler_); }
 
 std::optional<std::string> ScriptFolder::Read(std::string_view moduleName) {
-  auto file = files_.find(ModuleKey::Of(moduleName));
+  const std::string key = ModuleKey::Of(moduleName);
+  auto file = files_.find(key);
   if (file == files_.end()) return std::nullopt;
+  if (auto clash = clashes_.find(key); clash != clashes_.end()) {
+    throw std::runtime_error("The scripts " + file->second.string() + " and " +
+                             clash->second.string() + " have one module key, " + key + ".");
+  }
   std::optional<std::string> source = engine::FileIo::ReadText(file->second);
   if (!source) throw std::runtime_error("The script " + file->second.string() + " cannot be read.");
   const std::string chunkName = "@" + file->second.string();

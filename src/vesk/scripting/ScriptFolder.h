@@ -17,8 +17,7 @@ namespace vesk {
 // line ("scripts/game/Hero.lua:12: ...").
 class ScriptFolder {
  public:
-  // Throws std::runtime_error when `folder` is not a folder or two of its
-  // files have one module key.
+  // Throws std::runtime_error when `folder` is not a folder.
   explicit ScriptFolder(std::filesystem::path folder);
   ~ScriptFolder();
   ScriptFolder(const ScriptFolder&) = delete;
@@ -29,12 +28,14 @@ class ScriptFolder {
 
   // The module's compiled chunk; nothing when the folder has no such module.
   // Throws luabind::LuaError, naming the file and line, for a source that
-  // does not compile, and std::runtime_error for a file that cannot be read.
+  // does not compile, and std::runtime_error for a file that cannot be read
+  // or a module key that two files have.
   std::optional<std::string> Read(std::string_view moduleName);
 
  private:
   std::filesystem::path folder_;
-  std::map<std::string, std::filesystem::path, std::less<>> files_;  // by module key
+  std::map<std::string, std::filesystem::path, std::less<>> files_;    // by module key
+  std::map<std::string, std::filesystem::path, std::less<>> clashes_;  // a second file of a key
   lua_State* compiler_;
 };
 

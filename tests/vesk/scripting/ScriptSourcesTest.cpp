@@ -95,20 +95,22 @@ TEST_F(ScriptSourcesTest, DevelopmentErrorsForSyntaxAndMissingModules) {
   EXPECT_EQ(lua.DoFile("game_other").As<int>(), 1) << "the same keys as in the script bundle";
 }
 
-TEST_F(ScriptSourcesTest, TwoFilesWithOneKeyAreRefused) {
-  Source("main.lua", "");
+TEST_F(ScriptSourcesTest, AModuleKeyThatTwoFilesHaveIsRefused) {
+  Source("main.lua", "require('game.hero')\n");
   Source("game/hero.lua", "return 1\n");
   Source("game_hero.lua", "return 2\n");
-  EXPECT_THAT([&] { ScriptFolder folder(SourceFolder()); },
-              testing::ThrowsMessage<std::runtime_error>(
-                  testing::HasSubstr("have one module key, game_hero.")));
-  EXPECT_THAT([&] { ScriptFolder folder(Dir().Path() / "nowhere"); },
-              testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("is not a folder")));
-
+  Source("game/other.lua", "return 3\n");
   VeskLuaManager& lua = StartFromSources();
-  EXPECT_FALSE(lua.isReady());
+
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_THAT(Errors()[0], testing::HasSubstr("have one module key, game_hero."));
+  const std::string clash = "The scripts " + (SourceFolder() / "game" / "hero.lua").string() +
+                            " and " + (SourceFolder() / "game_hero.lua").string() +
+                            " have one module key, game_hero.";
+  EXPECT_THAT(Errors()[0], testing::HasSubstr(clash));
+  EXPECT_EQ(lua.DoFile("game.other").As<int>(), 3) << "the other modules load";
+  EXPECT_THAT([] { ScriptFolder folder("/nowhere/at/all"); },
+              testing::ThrowsMessage<std::runtime_error>(
+                  "The script folder /nowhere/at/all is not a folder."));
 }
 
 struct Report {
