@@ -1,16 +1,15 @@
 #include "cli/RunCommand.h"
 
-#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 
 #include "cli/HelloBehaviour.h"
+#include "cli/LuaGame.h"
+#include "cli/ManualTime.h"
 #include "cli/SceneFile.h"
+#include "engine/core/Formatter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Formatter.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneManager.h"
@@ -47,27 +46,19 @@ std::string DefaultDataFolder(const std::filesystem::path& gameFolder) {
   return engine::Application::PersistentDataPath() + "/" + gameFolder.filename().string();
 }
 
-// The manual clock for the length of a run, the system clock again after.
-class ManualTime {
- public:
-  ManualTime() {
-    engine::Clock::Install(std::make_shared<engine::ManualClock>(std::chrono::system_clock::now()));
-  }
-  ~ManualTime() { engine::Clock::Install(nullptr); }
-  ManualTime(const ManualTime&) = delete;
-  ManualTime& operator=(const ManualTime&) = delete;
-};
-
 }  // namespace
 
 int RunCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
-    const Options options = Parse(args);
+    Options options = Parse(args);
+    const LuaGame lua(options.gameFolder, options.scriptsFolder);
+    options.gameFolder = lua.GameFolder().string();
     SetUpApplication(options);
-    RunFrames(options, out);
+    RunFrames(options, lua, out);
     return 0;
   } catch (const UsageError& error) {
-    err << "vesk run: " << error.what() << "\nusage: vesk run DIR [--frames N] [--data DIR]\n";
+    err << "vesk run: " << error.what()
+        << "\nusage: vesk run DIR [--frames N] [--data DIR] [--scripts SRC]\n";
     return 2;
   } catch (const std::exception& error) {
     err << "vesk run: " << error.what() << "\n";
@@ -84,6 +75,8 @@ RunCommand::Options RunCommand::Parse(const std::vector<std::string>& args) {
       options.frames = ParseFrames(args[++i]);
     } else if (arg == "--data" && hasValue) {
       options.dataFolder = args[++i];
+    } else if (arg == "--scripts" && hasValue) {
+      options.scriptsFolder = args[++i];
     } else if (arg.starts_with("--") || !options.gameFolder.empty()) {
       throw UsageError("unexpected argument '" + arg + "'");
     } else {
@@ -112,13 +105,15 @@ void RunCommand::SetUpApplication(const Options& options) {
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });
 }
 
-void RunCommand::RunFrames(const Options& options, std::ostream& out) {
+void RunCommand::RunFrames(const Options& options, const LuaGame& lua, std::ostream& out) {
   ManualTime manualTime;
   engine::Player player(engine::PlayerClock::Manual);
   engine::SceneManager::LoadScene(kStartScene);
+  lua.Start();
   for (int frame = 0; frame < options.frames; ++frame) {
     player.RunFrame();
   }
+  lua.CheckStarted();
   const double gameTime = engine::Time::GameTime();
   player.Quit();
   out << engine::Formatter::Format("ran {0} frames, {1:F2} s of game time\n", options.frames,
