@@ -10,12 +10,14 @@
 #include "engine/scene/WaitForSeconds.h"
 #include "luabind/Converter.h"
 #include "luabind/ProtectedCall.h"
+#include "luabind/Registry.h"
 #include "luabind/StackGuard.h"
-#include "vesk/io/GameUtil.h"
+#include "vesk/scripting/LuaStepHooks.h"
 #include "vesk/scripting/LuaValues.h"
 #include "vesk/scripting/VeskLuaManager.h"
 
 namespace vesk {
+
 namespace {
 
 constexpr int kHookCount = static_cast<int>(kLuaHookMethodCount);
@@ -54,6 +56,8 @@ int FunctionField(lua_State* L) {
 LuaBehaviourBase::LuaBehaviourBase(const LuaBehaviourBase& other)
     : engine::Behaviour(other), luaClassName_(other.luaClassName_) {}
 
+LuaBehaviourBase::~LuaBehaviourBase() { Unbind(); }
+
 luabind::LuaTable LuaBehaviourBase::DoFile(std::string_view fn, bool forceDoFile) {
   if (fn != luaClassName_ || table_.IsNil() || forceDoFile) {
     luaClassName_ = std::string(fn);
@@ -75,9 +79,9 @@ void LuaBehaviourBase::Bind() {
 }
 
 void LuaBehaviourBase::BindTable(const luabind::LuaTable& table) {
-  auto hooks = std::make_unique<Hooks>();
+  lua_State* L = table.State();
+  std::array<int, kLuaHookMethodCount> hooks;
   {
-    lua_State* L = table.State();
     luabind::StackGuard guard(L);
     const int handler = luabind::ProtectedCall::PushHandler(L);
     lua_pushcfunction(L, &BindFields);
@@ -87,18 +91,54 @@ void LuaBehaviourBase::BindTable(const luabind::LuaTable& table) {
     luabind::Converter<engine::SceneObject*>::Push(L, GetSceneObject());
     luabind::ProtectedCall::Call(L, 4, kHookCount, handler);
     for (int i = 0; i < kHookCount; ++i) {
-      (*hooks)[static_cast<std::size_t>(i)] = luabind::LuaFunction::FromStack(L, handler + 1 + i);
+      int& hook = hooks[static_cast<std::size_t>(i)];
+      hook = LUA_NOREF;
+      if (lua_isnil(L, handler + 1 + i)) continue;
+      lua_pushvalue(L, handler + 1 + i);
+      hook = luaL_ref(L, LUA_REGISTRYINDEX);
     }
+    table.Push(L);
+    binding_.Release();
+    binding_.table = luaL_ref(L, LUA_REGISTRYINDEX);
   }
+  binding_.hooks = hooks;
+  binding_.link = luabind::Registry::Of(L).Link();
   table_ = table;
-  hooks_ = std::move(hooks);
-  CallMethod(LuaHookMethod::Start);
-  CallMethod(LuaHookMethod::OnEnabled);
+  JoinSteps();
+  Fire(LuaHookMethod::Start);
+  Fire(LuaHookMethod::OnEnabled);
   engine::SceneObject* object = GetSceneObject();
   if (!object->ActiveSelf()) {
     object->SetActive(true);
     object->SetActive(false);
   }
+}
+
+void LuaBehaviourBase::Unbind() {
+  binding_.Release();
+  table_ = {};
+  JoinSteps();
+}
+
+void LuaBehaviourBase::JoinSteps() {
+  for (LuaHookMethod hook : {LuaHookMethod::PhysicsUpdate, LuaHookMethod::AfterUpdate}) {
+    if (binding_.hooks[static_cast<std::size_t>(hook)] != LUA_NOREF) {
+      LuaStepHooks::Add(hook, *this);
+    } else {
+      LuaStepHooks::Remove(hook, *this);
+    }
+  }
+}
+
+void LuaBehaviourBase::Binding::Release() {
+  lua_State* L = State();
+  if (L != nullptr) {
+    luaL_unref(L, LUA_REGISTRYINDEX, table);
+    for (int hook : hooks) luaL_unref(L, LUA_REGISTRYINDEX, hook);
+  }
+  link = nullptr;
+  table = LUA_NOREF;
+  hooks.fill(LUA_NOREF);
 }
 
 luabind::LuaFunction LuaBehaviourBase::FunctionNamed(std::string_view functionName) const {
@@ -115,10 +155,18 @@ luabind::LuaFunction LuaBehaviourBase::FunctionNamed(std::string_view functionNa
 
 luabind::LuaRef LuaBehaviourBase::CallMethod(LuaHookMethod hook,
                                              const std::vector<luabind::LuaRef>& args) {
-  if (!hooks_) return {};
-  const luabind::LuaFunction& function = (*hooks_)[static_cast<std::size_t>(hook)];
-  if (function.IsNil()) return {};
-  return Guarded(NameOf(hook), [&] { return LuaValues::Call(function, nullptr, args); });
+  const int function = binding_.hooks[static_cast<std::size_t>(hook)];
+  lua_State* L = binding_.State();
+  if (function == LUA_NOREF || L == nullptr) return {};
+  return Guarded(NameOf(hook), [&] {
+    luabind::LuaFunction pushed;
+    {
+      luabind::StackGuard guard(L);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+      pushed = luabind::LuaFunction::FromStack(L, -1);
+    }
+    return LuaValues::Call(pushed, nullptr, args);
+  });
 }
 
 luabind::LuaRef LuaBehaviourBase::CallMethod(std::string_view functionName,
@@ -175,8 +223,6 @@ void LuaBehaviourBase::CallWithArgs(std::string_view what, const luabind::LuaFun
   Guarded(what, [&] { return LuaValues::Call(func, nullptr, LuaValues::Elements(args)); });
 }
 
-bool LuaBehaviourBase::Hidden() const { return currentLayer_ == GameUtil::HideLayer; }
-
 void LuaBehaviourBase::Awake() {
   currentLayer_ = GetSceneObject()->Layer();
   if (!luaClassName_.empty()) DoFile(luaClassName_, false);
@@ -186,27 +232,18 @@ void LuaBehaviourBase::Update() {
   const std::int32_t layer = GetSceneObject()->Layer();
   if (layer != currentLayer_) {
     currentLayer_ = layer;
-    CallMethod(Hidden() ? LuaHookMethod::OnDisabled : LuaHookMethod::OnEnabled);
+    Fire(Hidden() ? LuaHookMethod::OnDisabled : LuaHookMethod::OnEnabled);
   }
-  if (!Hidden()) CallMethod(LuaHookMethod::Update);
+  if (!Hidden()) Fire(LuaHookMethod::Update);
 }
 
-void LuaBehaviourBase::FixedUpdate() {
-  if (!Hidden()) CallMethod(LuaHookMethod::PhysicsUpdate);
-}
+void LuaBehaviourBase::OnEnable() { Fire(LuaHookMethod::OnEnabled); }
 
-void LuaBehaviourBase::LateUpdate() {
-  if (!Hidden()) CallMethod(LuaHookMethod::AfterUpdate);
-}
-
-void LuaBehaviourBase::OnEnable() { CallMethod(LuaHookMethod::OnEnabled); }
-
-void LuaBehaviourBase::OnDisable() { CallMethod(LuaHookMethod::OnDisabled); }
+void LuaBehaviourBase::OnDisable() { Fire(LuaHookMethod::OnDisabled); }
 
 void LuaBehaviourBase::OnDestroy() {
-  CallMethod(LuaHookMethod::OnDestroyed);
-  hooks_.reset();
-  table_ = {};
+  Fire(LuaHookMethod::OnDestroyed);
+  Unbind();
   scriptTasks_.clear();
 }
 

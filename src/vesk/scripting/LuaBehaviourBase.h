@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <lua.hpp>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,9 +16,14 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/FrameTask.h"
 #include "engine/scene/WaitInstruction.h"
+#include "luabind/Converter.h"
 #include "luabind/LuaFunction.h"
 #include "luabind/LuaRef.h"
 #include "luabind/LuaTable.h"
+#include "luabind/ProtectedCall.h"
+#include "luabind/StackGuard.h"
+#include "luabind/StateLink.h"
+#include "vesk/io/GameUtil.h"
 #include "vesk/scripting/LuaHookMethod.h"
 #include "vesk/scripting/ScriptErrors.h"
 #include "vesk/scripting/ScriptWatchdog.h"
@@ -44,6 +51,7 @@ class LuaBehaviourBase : public engine::Behaviour {
   LuaBehaviourBase() = default;
   // A copy runs the same module and binds a table of its own.
   LuaBehaviourBase(const LuaBehaviourBase& other);
+  ~LuaBehaviourBase() override;
 
   const std::string& LuaClassName() const { return luaClassName_; }
   // The module to run when the object first wakes (object templates and
@@ -60,12 +68,7 @@ class LuaBehaviourBase : public engine::Behaviour {
   // or nothing when the hook has no function or fails.
   template <typename... A>
   requires HookArguments<A...> luabind::LuaRef CallMethod(LuaHookMethod hook, A&&... args) {
-    if (!hooks_) return {};
-    const luabind::LuaFunction& function = (*hooks_)[static_cast<std::size_t>(hook)];
-    if (function.IsNil()) return {};
-    return Guarded(NameOf(hook), [&] {
-      return function.template Call<luabind::LuaRef>(table_, std::forward<A>(args)...);
-    });
+    return Invoke<1>(hook, std::forward<A>(args)...);
   }
   // The hook's function with the array's elements only (no table).
   luabind::LuaRef CallMethod(LuaHookMethod hook, const std::vector<luabind::LuaRef>& args);
@@ -98,43 +101,94 @@ class LuaBehaviourBase : public engine::Behaviour {
   }
 
   // The physics step's messages: the other collider where there is one.
-  void OnTriggerEnter(engine::Component* other) {
-    CallMethod(LuaHookMethod::OnOverlapEnter, other);
-  }
-  void OnTriggerEnter2D(engine::Component* other) {
-    CallMethod(LuaHookMethod::OnOverlapEnter2D, other);
-  }
-  void OnTriggerExit(engine::Component* other) { CallMethod(LuaHookMethod::OnOverlapExit, other); }
-  void OnTriggerExit2D() { CallMethod(LuaHookMethod::OnOverlapExit2D); }
-  void OnCollisionEnter() { CallMethod(LuaHookMethod::OnContactEnter); }
-  void OnCollisionEnter2D() { CallMethod(LuaHookMethod::OnContactEnter2D); }
-  void OnCollisionStay(engine::Component* other) {
-    CallMethod(LuaHookMethod::OnContactStay, other);
-  }
-  void OnCollisionExit() { CallMethod(LuaHookMethod::OnContactExit); }
-  void OnCollisionExit2D() { CallMethod(LuaHookMethod::OnContactExit2D); }
+  void OnTriggerEnter(engine::Component* other) { Fire(LuaHookMethod::OnOverlapEnter, other); }
+  void OnTriggerEnter2D(engine::Component* other) { Fire(LuaHookMethod::OnOverlapEnter2D, other); }
+  void OnTriggerExit(engine::Component* other) { Fire(LuaHookMethod::OnOverlapExit, other); }
+  void OnTriggerExit2D() { Fire(LuaHookMethod::OnOverlapExit2D); }
+  void OnCollisionEnter() { Fire(LuaHookMethod::OnContactEnter); }
+  void OnCollisionEnter2D() { Fire(LuaHookMethod::OnContactEnter2D); }
+  void OnCollisionStay(engine::Component* other) { Fire(LuaHookMethod::OnContactStay, other); }
+  void OnCollisionExit() { Fire(LuaHookMethod::OnContactExit); }
+  void OnCollisionExit2D() { Fire(LuaHookMethod::OnContactExit2D); }
 
  protected:
+  // An engine event for the hook, whose result nobody wants.
+  template <typename... A>
+  requires HookArguments<A...>
+  void Fire(LuaHookMethod hook, A&&... args) { Invoke<0>(hook, std::forward<A>(args)...); }
+
   // The creation step: remembers the layer and runs the module, if any.
   void Awake() override;
   // The frame step: a layer change to or from the hidden layer disables or
-  // enables the table; on the hidden layer no frame hooks run.
+  // enables the table; on the hidden layer no frame hooks run. The physics
+  // and after-update hooks run through LuaStepHooks.
   void Update() override;
-  void FixedUpdate() override;
-  void LateUpdate() override;
   void OnEnable() override;
   void OnDisable() override;
   // The destruction step: OnDestroyed, then the script is let go.
   void OnDestroy() override;
 
  private:
-  using Hooks = std::array<luabind::LuaFunction, kLuaHookMethodCount>;
+  friend class LuaStepHooks;
+
+  // The bound table and its hook functions as references of the Lua
+  // registry held in the behaviour itself: a frame's hook calls then touch no
+  // memory beyond the behaviour and the Lua values. Released with the
+  // binding, unless the state has closed.
+  struct Binding {
+    Binding() { hooks.fill(LUA_NOREF); }
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+    ~Binding() { Release(); }
+
+    lua_State* State() const { return link ? link->state : nullptr; }
+    void Release();
+
+    int table = LUA_NOREF;
+    std::array<int, kLuaHookMethodCount> hooks;
+    std::shared_ptr<luabind::StateLink> link;
+  };
 
   struct ScriptTask {
     engine::FrameTask task;
     std::shared_ptr<engine::WaitInstruction> ins;
     luabind::LuaFunction func;
     luabind::LuaTable args;
+  };
+
+  // Calls the hook's function with the table first; `Results` is 0 or 1.
+  template <int Results, typename... A>
+  luabind::LuaRef Invoke(LuaHookMethod hook, A&&... args) {
+    const int function = binding_.hooks[static_cast<std::size_t>(hook)];
+    if (function == LUA_NOREF) return {};
+    lua_State* L = binding_.State();
+    if (L == nullptr) return {};
+    return Guarded(NameOf(hook), [&] {
+      if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 4)) {
+        throw std::runtime_error("Lua stack overflow");
+      }
+      const int handler = luabind::ProtectedCall::PushHandler(L);
+      const StackTop top(L, handler - 1);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, binding_.table);
+      (luabind::Converter<std::remove_cvref_t<A>>::Push(L, std::forward<A>(args)), ...);
+      luabind::ProtectedCall::Call(L, static_cast<int>(sizeof...(A)) + 1, Results, handler);
+      if constexpr (Results == 0) {
+        return luabind::LuaRef();
+      } else {
+        return luabind::LuaRef::FromStack(L, -1);
+      }
+    });
+  }
+
+  // Puts the stack back to `top` however the call ends.
+  struct StackTop {
+    StackTop(lua_State* state, int height) : L(state), top(height) {}
+    StackTop(const StackTop&) = delete;
+    StackTop& operator=(const StackTop&) = delete;
+    ~StackTop() { lua_settop(L, top); }
+    lua_State* L;
+    int top;
   };
 
   // Runs a call into the script under the watchdog; a failure is logged as
@@ -152,8 +206,17 @@ class LuaBehaviourBase : public engine::Behaviour {
 
   void Bind();
   void BindTable(const luabind::LuaTable& table);
+  void Unbind();
+  // Joins or leaves the step lists as the bound table has those hooks.
+  void JoinSteps();
+  int& StepSlot(LuaHookMethod hook) {
+    return stepSlots_[hook == LuaHookMethod::PhysicsUpdate ? 0 : 1];
+  }
+  void RunStepHook(LuaHookMethod hook) {
+    if (!Hidden() && IsActiveAndEnabled()) Fire(hook);
+  }
   luabind::LuaFunction FunctionNamed(std::string_view functionName) const;
-  bool Hidden() const;
+  bool Hidden() const { return currentLayer_ == GameUtil::HideLayer; }
   engine::FrameTask InvokeLater(double delayTime, luabind::LuaFunction func,
                                 luabind::LuaTable args);
   engine::FrameTask CallWhenDone(std::shared_ptr<engine::WaitInstruction> ins,
@@ -161,11 +224,13 @@ class LuaBehaviourBase : public engine::Behaviour {
   void CallWithArgs(std::string_view what, const luabind::LuaFunction& func,
                     const luabind::LuaTable& args);
 
-  std::unique_ptr<Hooks> hooks_;
+  // What every frame reads first, side by side.
+  std::int32_t currentLayer_ = 0;
+  Binding binding_;
   std::string luaClassName_;
   luabind::LuaTable table_;
-  std::int32_t currentLayer_ = 0;
   std::vector<ScriptTask> scriptTasks_;
+  std::array<int, 2> stepSlots_ = {-1, -1};  // places in the step lists
 };
 
 }  // namespace vesk

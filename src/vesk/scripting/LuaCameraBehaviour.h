@@ -11,7 +11,7 @@ namespace vesk {
 class LuaCameraBehaviour : public LuaBehaviourBase {
  public:
   void OnRenderImage(engine::Object* source, engine::Object* destination) {
-    CallMethod(LuaHookMethod::OnRenderImage, source, destination);
+    Fire(LuaHookMethod::OnRenderImage, source, destination);
   }
 };
 

@@ -13,6 +13,7 @@
 #include "vesk/io/PathUtil.h"
 #include "vesk/scripting/BindScripting.h"
 #include "vesk/scripting/KeyVData.h"
+#include "vesk/scripting/LuaStepHooks.h"
 #include "vesk/scripting/ModuleKey.h"
 #include "vesk/scripting/ScriptErrors.h"
 #include "vesk/scripting/ScriptFolder.h"
@@ -115,7 +116,7 @@ void VeskLuaManager::doInit() {
   lua_ = std::make_unique<luabind::LuaState>();
   lua_->SetLoader([](std::string_view name) { return Loader(name); });
   ScriptWatchdog::SetLimit(State().options.instructionLimit);
-  ScriptWatchdog::Watch(lua_->Raw());
+  if (State().options.instructionLimit > 0) ScriptWatchdog::Watch(lua_->Raw());
   ScriptingComponents::Register();
   lastTick_ = -1;
   registration_ = StartTask(RegisterClasses());
@@ -224,6 +225,10 @@ void VeskLuaManager::Update() {
     ScriptErrors::Report(engine::LogSeverity::Warning, e);
   }
 }
+
+void VeskLuaManager::FixedUpdate() { LuaStepHooks::Run(LuaHookMethod::PhysicsUpdate); }
+
+void VeskLuaManager::LateUpdate() { LuaStepHooks::Run(LuaHookMethod::AfterUpdate); }
 
 void VeskLuaManager::OnDestroy() {
   isReady_ = false;

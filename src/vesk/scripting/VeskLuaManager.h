@@ -74,6 +74,9 @@ class VeskLuaManager : public engine::Behaviour {
 
  protected:
   void Update() override;
+  // The bound tables' physics and after-update hooks.
+  void FixedUpdate() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:

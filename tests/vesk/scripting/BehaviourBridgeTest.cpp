@@ -13,6 +13,7 @@
 #include "vesk/scripting/LuaBehaviour.h"
 #include "vesk/scripting/LuaCameraBehaviour.h"
 #include "vesk/scripting/LuaHookMethod.h"
+#include "vesk/scripting/LuaStepHooks.h"
 #include "vesk/scripting/LuaValues.h"
 #include "vesk/scripting/ScriptingTestSupport.h"
 
@@ -161,6 +162,40 @@ TEST_F(BehaviourBridgeTest, TheHiddenLayerDisablesTheTableAndStopsItsFrameHooks)
   hero->GetSceneObject()->SetLayer(GameUtil::MapLayer);
   Frames(1, 0.02);
   EXPECT_EQ(Calls(), "PhysicsUpdate(0) OnEnabled(0) Update(0) AfterUpdate(0)");
+}
+
+TEST_F(BehaviourBridgeTest, OnlyTablesWithStepHooksTakePartInThoseSteps) {
+  Script("game/Walker.lua", "return {PhysicsUpdate = function() calls[#calls + 1] = 'walk' end}\n");
+  Script("game/Idle.lua", "return {Update = function() end}\n");
+  Script("game/Stomper.lua", R"(
+return {PhysicsUpdate = function(self)
+  calls[#calls + 1] = 'stomp'
+  if victim then engine.Object.DestroyImmediate(victim) victim = nil end
+end}
+)");
+  StartLua();
+  const std::size_t physics = LuaStepHooks::Count(LuaHookMethod::PhysicsUpdate);
+  LuaBehaviour* idle = Bound("game.Idle");
+  EXPECT_EQ(LuaStepHooks::Count(LuaHookMethod::PhysicsUpdate), physics);
+  EXPECT_EQ(LuaStepHooks::Count(LuaHookMethod::AfterUpdate), 0u);
+
+  idle->DoFile("game.Walker");
+  EXPECT_EQ(LuaStepHooks::Count(LuaHookMethod::PhysicsUpdate), physics + 1);
+  Bound("game.Stomper");
+  LuaBehaviour* walker = Bound("game.Walker", "Victim");
+  Eval<bool>("victim = engine.SceneObject.Find('/Victim') return true");
+  Frames(2, 0.02);
+  Calls();
+  Frames(1, 0.02);
+  EXPECT_EQ(Calls(), "walk stomp");  // the victim, destroyed by the stomper, is not called
+  EXPECT_EQ(LuaStepHooks::Count(LuaHookMethod::PhysicsUpdate), physics + 2);
+
+  idle->SetEnabled(false);
+  Frames(1, 0.02);
+  EXPECT_EQ(Calls(), "stomp");
+  idle->DoFile("game.Idle");
+  EXPECT_EQ(LuaStepHooks::Count(LuaHookMethod::PhysicsUpdate), physics + 1);
+  (void)walker;
 }
 
 TEST_F(BehaviourBridgeTest, AModuleThatReturnsNoTableBindsNothingQuietly) {

@@ -323,6 +323,18 @@ TEST_F(LuaManagerTest, ARunawayScriptIsStoppedWithAnErrorNamingWhatRan) {
                           "Lua (at main:3)"));
 }
 
+TEST_F(LuaManagerTest, WithoutALimitNothingCountsInstructions) {
+  Script("main.lua", "");
+  LuaManagerOptions options;
+  options.instructionLimit = 0;
+  VeskLuaManager::SetOptions(options);
+  EXPECT_EQ(lua_gethookmask(StartLua().lua()->Raw()), 0);
+  VeskLuaManager::SetOptions({});
+  engine::Object::DestroyImmediate(VeskSingleton::SingletonSceneObject());
+  VeskSingleton::SetIsDestroy(false);
+  EXPECT_EQ(lua_gethookmask(StartPacked().lua()->Raw()), LUA_MASKCOUNT);
+}
+
 TEST_F(LuaManagerTest, ARunawayMainIsStoppedAndTheGameGoesOn) {
   Script("main.lua", "local n = 0\nwhile true do n = n + 1 end\n");
   LuaManagerOptions options;
