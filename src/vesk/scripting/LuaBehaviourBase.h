@@ -183,12 +183,12 @@ class LuaBehaviourBase : public engine::Behaviour {
 
   // Puts the stack back to `top` however the call ends.
   struct StackTop {
-    StackTop(lua_State* state, int height) : L(state), top(height) {}
+    StackTop(lua_State* L, int top) : state(L), height(top) {}
     StackTop(const StackTop&) = delete;
     StackTop& operator=(const StackTop&) = delete;
-    ~StackTop() { lua_settop(L, top); }
-    lua_State* L;
-    int top;
+    ~StackTop() { lua_settop(state, height); }
+    lua_State* state;
+    int height;
   };
 
   // Runs a call into the script under the watchdog; a failure is logged as

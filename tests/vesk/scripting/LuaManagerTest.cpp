@@ -93,11 +93,16 @@ TEST_F(LuaManagerTest, RegistrationsAreSpreadOverFramesWithTheirProgress) {
   Frames(1);
   EXPECT_EQ(registered, 2 * VeskLuaManager::kRegistrationsPerFrame);
   EXPECT_FALSE(lua.isReady());
+  // Asked again meanwhile, it goes on, reporting to the new listener.
+  std::vector<int> later;
+  lua.Init([&](int tick) { later.push_back(tick); });
   Frames(1);
   EXPECT_EQ(registered, 3 * VeskLuaManager::kRegistrationsPerFrame);
   EXPECT_TRUE(lua.isReady());
-  EXPECT_EQ(ticks.back(), VeskLuaManager::kProgressTicks);
-  EXPECT_EQ(ticks.size(), 121u) << "one report for every tick from 0 to 120";
+  EXPECT_EQ(ticks.size() + later.size(), 121u) << "one report for every tick from 0 to 120";
+  EXPECT_EQ(ticks.back(), 2 * VeskLuaManager::kProgressTicks / 3);
+  EXPECT_EQ(later.front(), 2 * VeskLuaManager::kProgressTicks / 3 + 1);
+  EXPECT_EQ(later.back(), VeskLuaManager::kProgressTicks);
 }
 
 TEST_F(LuaManagerTest, ASecondInitReadsTheScriptsAgainIntoTheSameState) {
