@@ -8,6 +8,7 @@
 #include "cli/GameServerCommand.h"
 #include "cli/PackCommand.h"
 #include "cli/RunCommand.h"
+#include "cli/ScriptCommand.h"
 #include "cli/ServeCommand.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 
@@ -25,6 +26,9 @@ int CommandLine::Main(const std::vector<std::string>& args, std::ostream& out, s
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "run") {
     return RunCommand::Run(rest, out, err);
+  }
+  if (args[0] == "script") {
+    return ScriptCommand::Run(rest, out, err);
   }
   if (args[0] == "pack") {
     return PackCommand::Run(rest, out, err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
@@ -46,8 +50,11 @@ void CommandLine::PrintHelp(std::ostream& out) {
   out << "usage: vesk <command> [options]\n"
          "\n"
          "commands:\n"
-         "  run DIR [--frames N] [--data DIR]\n"
+         "  run DIR [--frames N] [--data DIR] [--scripts SRC]\n"
          "                           run the game in DIR headless on the manual clock\n"
+         "  script FILE.lua [--frames N] [--app DIR]\n"
+         "                           run a Lua file with the whole script surface\n"
+         "                           (vesk script --help for an example)\n"
          "  pack CONTENT --out DIR [--apk] [--startup-archives] ...\n"
          "                           build the game's bundles, archives and lists from\n"
          "                           CONTENT (vesk pack --help for the options)\n"

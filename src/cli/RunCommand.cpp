@@ -1,7 +1,6 @@
 #include "cli/RunCommand.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,8 +8,9 @@
 
 #include "cli/DungeonMapBehaviour.h"
 #include "cli/HelloBehaviour.h"
+#include "cli/LuaGame.h"
+#include "cli/ManualTime.h"
 #include "cli/SceneFile.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Formatter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
@@ -39,8 +39,8 @@ class UsageError : public std::invalid_argument {
 };
 
 constexpr const char* kUsage =
-    "usage: vesk run DIR [--frames N] [--data DIR] [--size WxH] [--screenshot FRAME:FILE]... "
-    "[--window]\n";
+    "usage: vesk run DIR [--frames N] [--data DIR] [--scripts SRC] [--size WxH]\n"
+    "                    [--screenshot FRAME:FILE]... [--window]\n";
 
 // A whole number of at least `least`, or -1.
 int ParseWhole(const std::string& text, int least) {
@@ -111,25 +111,16 @@ std::string DefaultDataFolder(const std::filesystem::path& gameFolder) {
   return engine::Application::PersistentDataPath() + "/" + gameFolder.filename().string();
 }
 
-// The manual clock for the length of a run, the system clock again after.
-class ManualTime {
- public:
-  ManualTime() {
-    engine::Clock::Install(std::make_shared<engine::ManualClock>(std::chrono::system_clock::now()));
-  }
-  ~ManualTime() { engine::Clock::Install(nullptr); }
-  ManualTime(const ManualTime&) = delete;
-  ManualTime& operator=(const ManualTime&) = delete;
-};
-
 }  // namespace
 
 int RunCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
-    const Options options = Parse(args);
+    Options options = Parse(args);
     CheckScreenshotFolders(options);
+    const LuaGame lua(options.gameFolder, options.scriptsFolder);
+    options.gameFolder = lua.GameFolder().string();
     SetUpApplication(options);
-    RunFrames(options, out);
+    RunFrames(options, lua, out);
     return 0;
   } catch (const UsageError& error) {
     err << "vesk run: " << error.what() << "\n" << kUsage;
@@ -154,6 +145,8 @@ RunCommand::Options RunCommand::Parse(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot" && hasValue) {
       auto [frame, file] = ParseScreenshot(args[++i]);
       options.screenshots.push_back({frame, file});
+    } else if (arg == "--scripts" && hasValue) {
+      options.scriptsFolder = args[++i];
     } else if (arg == "--window") {
       options.window = true;
     } else if (arg.starts_with("--") || !options.gameFolder.empty()) {
@@ -205,7 +198,7 @@ void RunCommand::SetUpApplication(const Options& options) {
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });
 }
 
-void RunCommand::RunFrames(const Options& options, std::ostream& out) {
+void RunCommand::RunFrames(const Options& options, const LuaGame& lua, std::ostream& out) {
   ScreenSize screenSize(options.width, options.height);
   ManualTime manualTime;
   std::unique_ptr<engine::Window> window;
@@ -219,6 +212,7 @@ void RunCommand::RunFrames(const Options& options, std::ostream& out) {
     screen.SetPresenter([&window](const engine::RenderTarget& image) { window->Present(image); });
   }
   engine::SceneManager::LoadScene(kStartScene);
+  lua.Start();
   int frames = 0;
   while (frames < options.frames && !(window && window->PollCloseRequested())) {
     const int frame = ++frames;
@@ -235,6 +229,7 @@ void RunCommand::RunFrames(const Options& options, std::ostream& out) {
                       shot.file);
     }
   }
+  lua.CheckStarted();
   const double gameTime = engine::Time::GameTime();
   player.Quit();
   out << engine::Formatter::Format("ran {0} frames, {1:F2} s of game time\n", frames, gameTime);

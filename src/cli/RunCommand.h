@@ -7,13 +7,17 @@
 
 namespace vesk::cli {
 
-// `vesk run DIR [--frames N] [--data DIR] [--size WxH] [--screenshot FRAME:FILE]...
-// [--window]`: runs a game folder on the manual clock, one frame interval of
-// game time per frame, so a run is reproducible and takes no longer than the
-// work it does. Headless, frames are drawn only for the screenshots asked
-// for, which are written as PNG files; with --window every frame is drawn and
-// shown in a window of the screen's size, until the frames are done or the
-// window is closed.
+class LuaGame;
+
+// `vesk run DIR [--frames N] [--data DIR] [--scripts SRC] [--size WxH]
+// [--screenshot FRAME:FILE]... [--window]`: runs a game folder on the manual
+// clock, one frame interval of game time per frame, so a run is reproducible
+// and takes no longer than the work it does. A Lua game's scripts start after
+// the start scene (see LuaGame); --scripts serves them from a folder of
+// sources instead of "lua.zpk". Headless, frames are drawn only for the
+// screenshots asked for, which are written as PNG files; with --window every
+// frame is drawn and shown in a window of the screen's size, until the frames
+// are done or the window is closed.
 class RunCommand {
  public:
   static constexpr int kDefaultFrames = 300;
@@ -29,6 +33,7 @@ class RunCommand {
   struct Options {
     std::string gameFolder;
     std::string dataFolder;
+    std::string scriptsFolder;
     int frames = kDefaultFrames;
     int width = 0;  // 0: the screen's default size
     int height = 0;
@@ -39,7 +44,7 @@ class RunCommand {
   static Options Parse(const std::vector<std::string>& args);
   static void CheckScreenshotFolders(const Options& options);
   static void SetUpApplication(const Options& options);
-  static void RunFrames(const Options& options, std::ostream& out);
+  static void RunFrames(const Options& options, const LuaGame& lua, std::ostream& out);
 };
 
 }  // namespace vesk::cli

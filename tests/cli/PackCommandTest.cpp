@@ -106,7 +106,7 @@ TEST_F(PackCommandTest, PacksTheExampleGamesContent) {
   PackRun run = Pack(
       {VESK_SOURCE_DIR "/examples/hello/content", "--out", Out(), "--apk", "--startup-archives"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "packed 5 bundles (12 assets), 2 scripts and 7 resource files into " + Out() +
+  EXPECT_EQ(run.out, "packed 5 bundles (12 assets), 3 scripts and 7 resource files into " + Out() +
                          " in 0.00 s\n");
   for (const char* file : {"app/Android", "app/lua.zpk", "app/resources.zpk", "app/vk7q2m.zip",
                            "app/bootstrap/bootstrap.zpk", "server/xml/qov.xml",
@@ -122,7 +122,8 @@ TEST_F(PackCommandTest, PacksTheExampleGamesContent) {
       0)
       << err.str();
   engine::Application::Reset();
-  EXPECT_THAT(console.Texts(), testing::Contains("Greeter: awake"));
+  EXPECT_THAT(console.Texts(), testing::Contains("DoMain2"));
+  EXPECT_THAT(console.Texts(), testing::Contains(testing::StartsWith("Greeter: 3 updates")));
 }
 
 TEST(ProgressBarTest, RedrawsOnlyWhenThePercentChanges) {

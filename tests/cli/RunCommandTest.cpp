@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,14 +47,23 @@ TEST(RunCommandTest, RunsTheExampleGameForThreeHundredFrames) {
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "ran 300 frames, 10.00 s of game time\n");
+  ASSERT_EQ(result.console.size(), 10u);
+  EXPECT_THAT(result.console[2], testing::MatchesRegex("luaPath:file:///.*/hello/lua\\.zpk"));
+  std::vector<std::string> lines = result.console;
+  lines.erase(lines.begin() + 2);
   const std::vector<std::string> expected = {
-      "Greeter: awake",
-      "Greeter: started in frame 1",
-      "Greeter: half a second later, frame 16 (t = 0.53 s)",
-      "Greeter: five more seconds, frame 166 (t = 5.53 s)",
-      "Greeter: 300 updates and 499 physics steps in 10.00 s of game time",
+      "lua doInit",
+      "lua doInit1",
+      "DoMain1",
+      "Greeter: started in frame 0",
+      "DoMain2",
+      "Greeter: half a second later, frame 15 (t = 0.50 s)",
+      "Greeter: five more seconds, frame 165 (t = 5.50 s)",
+      "Greeter: 300 updates and 499 physics steps in 10.00 s of game time; 300 frames for the "
+      "scripts",
+      "mSingletonObj OnDestroy",
   };
-  EXPECT_EQ(result.console, expected);
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(RunCommandTest, FrameCountIsAnOption) {

@@ -1,3 +1,17 @@
 -- The entry module: the Lua host runs it once the scripts are loaded.
-local LuaGameManager = require("game.LuaGameManager")
-LuaGameManager.Start()
+Game = {}
+
+-- The game manager on the singleton root runs game.LuaGameManager, which
+-- hears the application pause and quit.
+Game.manager = vesk.VeskGameManager.Instance
+
+-- The start scene's greeter gets its logic from game.Greeter; its sleeping
+-- child stays unbound, as its object never wakes.
+local greeter = engine.SceneObject.Find('/Greeter')
+Game.greeter = greeter:GetComponent('LuaBehaviour'):DoFile('game.Greeter')
+
+-- The frame function counts the frames the scripts saw.
+Game.frames = 0
+vesk.VeskLuaManager.Instance.updateFn = function()
+  Game.frames = Game.frames + 1
+end

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "luabind/RegistrationList.h"
+
+namespace vesk::cli {
+
+class TemporaryFolder;
+
+// The Lua side of a game that `vesk run` or `vesk script` runs. A game folder
+// with a content folder "content/" is packed first (as `vesk pack` would)
+// into a temporary application folder, which then is the game's folder; a
+// game whose folder holds the script bundle "lua.zpk", or whose scripts are
+// given as a folder of sources, is a Lua game: Start runs its scripts
+// through the Lua manager with the whole script surface registered.
+class LuaGame {
+ public:
+  // Throws PackError for bad content. An empty `scriptsFolder`: the scripts
+  // come from the game's "lua.zpk".
+  LuaGame(const std::filesystem::path& gameFolder, std::filesystem::path scriptsFolder);
+  ~LuaGame();
+  LuaGame(const LuaGame&) = delete;
+  LuaGame& operator=(const LuaGame&) = delete;
+
+  // The packed application folder, or the game folder as given.
+  const std::filesystem::path& GameFolder() const { return gameFolder_; }
+  bool IsLuaGame() const;
+
+  // Once the application's folders are set: starts the Lua manager, which
+  // runs `entryModule` as soon as the scripts are read.
+  void Start(const std::string& entryModule = "main") const;
+  // Whether the scripts have started (their entry module ran), or there are
+  // none to start.
+  bool Started() const;
+  // Throws std::runtime_error when the scripts of a Lua game never started.
+  void CheckStarted() const;
+
+  // The classes the scripts see.
+  static luabind::RegistrationList ScriptSurface();
+
+ private:
+  std::unique_ptr<TemporaryFolder> packed_;
+  std::filesystem::path gameFolder_;
+  std::filesystem::path scriptsFolder_;
+};
+
+}  // namespace vesk::cli
