@@ -3,6 +3,7 @@
 #include "luabind/BindEngine.h"
 #include "luabind/LuaState.h"
 #include "vesk/io/BindIo.h"
+#include "vesk/net/game/BindNetGame.h"
 #include "vesk/net/http/BindNetHttp.h"
 #include "vesk/startup/BindStartup.h"
 #include "vesk/support/BindSupport.h"
@@ -23,7 +24,8 @@ luabind::RegistrationList ScriptSurface::List() {
       .Append(BindIo::List())
       .Append(BindUi::List())
       .Append(BindWorld::List())
-      .Append(BindNetHttp::List());
+      .Append(BindNetHttp::List())
+      .Append(BindNetGame::List());
   return list;
 }
 

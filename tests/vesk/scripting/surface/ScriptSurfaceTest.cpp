@@ -45,7 +45,9 @@ const std::set<std::string> kFrameworkNames = {
     "vesk.DungeonGenerator", "vesk.Node", "vesk.AStarGrid", "vesk.AStarGrid.DirectionType",
     "vesk.AStar",
     // download queue
-    "vesk.DownloadManager", "vesk.DownloadManager.Request", "engine.WebRequest", "engine.WebForm"};
+    "vesk.DownloadManager", "vesk.DownloadManager.Request", "engine.WebRequest", "engine.WebForm",
+    // game connection
+    "vesk.VeskGameClient", "vesk.pbproc.api", "vesk.PacketUtil"};
 
 class ScriptSurfaceTest : public vesktest::IoTestSandbox {
  protected:
