@@ -2,6 +2,7 @@
 
 #include "luabind/BindEngine.h"
 #include "luabind/LuaState.h"
+#include "vesk/input/BindInput.h"
 #include "vesk/io/BindIo.h"
 #include "vesk/net/game/BindNetGame.h"
 #include "vesk/net/http/BindNetHttp.h"
@@ -25,7 +26,8 @@ luabind::RegistrationList ScriptSurface::List() {
       .Append(BindUi::List())
       .Append(BindWorld::List())
       .Append(BindNetHttp::List())
-      .Append(BindNetGame::List());
+      .Append(BindNetGame::List())
+      .Append(BindInput::List());
   return list;
 }
 

@@ -47,7 +47,9 @@ const std::set<std::string> kFrameworkNames = {
     // download queue
     "vesk.DownloadManager", "vesk.DownloadManager.Request", "engine.WebRequest", "engine.WebForm",
     // game connection
-    "vesk.VeskGameClient", "vesk.pbproc.api", "vesk.PacketUtil"};
+    "vesk.VeskGameClient", "vesk.pbproc.api", "vesk.PacketUtil",
+    // touch input
+    "vesk.ScreenArea", "vesk.VeskTouchInput", "vesk.VeskTouchInputManager"};
 
 class ScriptSurfaceTest : public vesktest::IoTestSandbox {
  protected:
