@@ -8,6 +8,7 @@
 #include "vesk/net/http/BindNetHttp.h"
 #include "vesk/startup/BindStartup.h"
 #include "vesk/support/BindSupport.h"
+#include "vesk/tilemap/BindTilemap.h"
 #include "vesk/ui/BindUi.h"
 #include "vesk/ui/language/BindLanguage.h"
 #include "vesk/world/BindWorld.h"
@@ -27,7 +28,8 @@ luabind::RegistrationList ScriptSurface::List() {
       .Append(BindWorld::List())
       .Append(BindNetHttp::List())
       .Append(BindNetGame::List())
-      .Append(BindInput::List());
+      .Append(BindInput::List())
+      .Append(BindTilemap::List());
   return list;
 }
 

@@ -49,7 +49,11 @@ const std::set<std::string> kFrameworkNames = {
     // game connection
     "vesk.VeskGameClient", "vesk.pbproc.api", "vesk.PacketUtil",
     // touch input
-    "vesk.ScreenArea", "vesk.VeskTouchInput", "vesk.VeskTouchInputManager"};
+    "vesk.ScreenArea", "vesk.VeskTouchInput", "vesk.VeskTouchInputManager",
+    // tile maps
+    "vesk.MeshMode", "vesk.TileMeshSettings", "vesk.TileMapData", "vesk.TileMeshBehaviour",
+    "vesk.TileMeshSingleQuadBehaviour", "vesk.TileMeshQuadGridBehaviour", "vesk.TileChunkManager",
+    "vesk.TileMapBehaviour", "vesk.TileSheet"};
 
 class ScriptSurfaceTest : public vesktest::IoTestSandbox {
  protected:
