@@ -443,7 +443,7 @@ struct Converter<std::function<R(A...)>> {
   static std::string Describe(const Registry& registry) {
     std::string text = "fun(";
     int position = 0;
-    auto add = [&](const std::string& type) {
+    [[maybe_unused]] auto add = [&](const std::string& type) {
       text += (position > 0 ? ", p" : "p") + std::to_string(position + 1) + ": " + type;
       ++position;
     };

@@ -45,7 +45,14 @@ void SocketMessageProcess::IncomingData() {
       chunk = std::move(queue_.front());
       queue_.pop_front();
     }
-    Assemble(chunk.data.data(), chunk.size);
+    // A frame handler that throws (a script's callback) must not cost the
+    // pool its buffer.
+    try {
+      Assemble(chunk.data.data(), chunk.size);
+    } catch (...) {
+      ReceiveBufferPool::RecycleBuffer(std::move(chunk.data));
+      throw;
+    }
     ReceiveBufferPool::RecycleBuffer(std::move(chunk.data));
   }
 }

@@ -2,10 +2,13 @@
 
 #include "luabind/BindEngine.h"
 #include "luabind/LuaState.h"
+#include "vesk/input/BindInput.h"
 #include "vesk/io/BindIo.h"
+#include "vesk/net/game/BindNetGame.h"
 #include "vesk/net/http/BindNetHttp.h"
 #include "vesk/startup/BindStartup.h"
 #include "vesk/support/BindSupport.h"
+#include "vesk/tilemap/BindTilemap.h"
 #include "vesk/ui/BindUi.h"
 #include "vesk/ui/language/BindLanguage.h"
 #include "vesk/world/BindWorld.h"
@@ -23,7 +26,10 @@ luabind::RegistrationList ScriptSurface::List() {
       .Append(BindIo::List())
       .Append(BindUi::List())
       .Append(BindWorld::List())
-      .Append(BindNetHttp::List());
+      .Append(BindNetHttp::List())
+      .Append(BindNetGame::List())
+      .Append(BindInput::List())
+      .Append(BindTilemap::List());
   return list;
 }
 

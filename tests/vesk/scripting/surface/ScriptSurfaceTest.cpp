@@ -45,7 +45,15 @@ const std::set<std::string> kFrameworkNames = {
     "vesk.DungeonGenerator", "vesk.Node", "vesk.AStarGrid", "vesk.AStarGrid.DirectionType",
     "vesk.AStar",
     // download queue
-    "vesk.DownloadManager", "vesk.DownloadManager.Request", "engine.WebRequest", "engine.WebForm"};
+    "vesk.DownloadManager", "vesk.DownloadManager.Request", "engine.WebRequest", "engine.WebForm",
+    // game connection
+    "vesk.VeskGameClient", "vesk.pbproc.api", "vesk.PacketUtil",
+    // touch input
+    "vesk.ScreenArea", "vesk.VeskTouchInput", "vesk.VeskTouchInputManager",
+    // tile maps
+    "vesk.MeshMode", "vesk.TileMeshSettings", "vesk.TileMapData", "vesk.TileMeshBehaviour",
+    "vesk.TileMeshSingleQuadBehaviour", "vesk.TileMeshQuadGridBehaviour", "vesk.TileChunkManager",
+    "vesk.TileMapBehaviour", "vesk.TileSheet"};
 
 class ScriptSurfaceTest : public vesktest::IoTestSandbox {
  protected:

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Console.h"
+#include "engine/scene/Player.h"
+#include "engine/scene/SceneObject.h"
+#include "luabind/BindEngine.h"
+#include "luabind/LuaHarness.h"
+#include "luabind/LuaState.h"
+#include "vesk/tilemap/BindTilemap.h"
+#include "vesk/tilemap/TileChunkManager.h"
+#include "vesk/tilemap/TileMapBehaviour.h"
+#include "vesk/tilemap/TileMapTestSupport.h"
+#include "vesk/tilemap/TileMeshSingleQuadBehaviour.h"
+
+namespace tilemaptest {
+namespace {
+
+using luabindtest::ErrorOf;
+using luabindtest::Eval;
+
+class BindTilemapTest : public ::testing::Test {
+ protected:
+  BindTilemapTest() {
+    luabind::BindEngine::List().Run(lua);
+    vesk::BindTilemap::List().Run(lua);
+    map = engine::SceneObject::Create("map")->AddComponent<vesk::TileMapBehaviour>();
+    luabind::Converter<vesk::TileMapBehaviour*>::Push(lua.Raw(), map);
+    lua_setglobal(lua.Raw(), "map");
+  }
+
+  const engine::Texture2D& Texture() {
+    auto* chunk = dynamic_cast<vesk::TileMeshSingleQuadBehaviour*>(map->ChunkManager().Chunk());
+    EXPECT_NE(chunk, nullptr);
+    return *chunk->Texture();
+  }
+
+  engine::ConsoleCapture console;
+  engine::Player player;
+  luabind::LuaState lua;
+  vesk::TileMapBehaviour* map;
+};
+
+TEST_F(BindTilemapTest, AMapSizedAndPaintedFromLuaReadsBack) {
+  lua.DoString(R"(
+    map.MeshSettings = vesk.TileMeshSettings(3, 2, 4, 2)
+    map:CreateMesh()
+    map:PaintTile(2, 1, engine.Color(1, 0, 0, 1))
+    map:PaintTile(0, 0, engine.Color(0, 0, 1, 1))
+  )",
+               "=paint");
+  EXPECT_EQ(map->MeshSettings()->TilesX(), 3);
+  EXPECT_EQ(map->MapData().SizeX(), 3);
+  EXPECT_EQ(Eval<int>(lua, "return map.MeshSettings.TilesY"), 2);
+  EXPECT_EQ(Eval<int>(lua, "return map.MapData.SizeY"), 2);
+  EXPECT_EQ(Eval<double>(lua, "return map:GetTileBoundsLocal(2, 1).x"), 4.0);
+  EXPECT_TRUE(Eval<bool>(lua, "return map.HasMesh"));
+  EXPECT_EQ(Eval<std::string>(lua, "return map.ChunkManager.Chunk.sceneObject.name"), "Mesh@0,0");
+  const engine::Texture2D& texture = Texture();
+  ASSERT_EQ(texture.Width(), 12);
+  EXPECT_EQ(Color32::From(texture.GetPixel(8, 4)), kRed);
+  EXPECT_EQ(Color32::From(texture.GetPixel(11, 7)), kRed);
+  EXPECT_EQ(Color32::From(texture.GetPixel(3, 3)), kBlue);
+  EXPECT_NE(Color32::From(texture.GetPixel(7, 4)), kRed);
+
+  lua.DoString("map:PaintEmptyTile(2, 1)", "=erase");
+  EXPECT_EQ(Color32::From(Texture().GetPixel(8, 4)), Rgba(0, 0, 0, 0));
+}
+
+TEST_F(BindTilemapTest, TheMapsErrorsReachTheScript) {
+  struct Case {
+    std::string code;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"map.MeshSettings = vesk.TileMeshSettings(2, 2, 16, 1, vesk.MeshMode.QuadGrid)\n"
+       "map:CreateMesh()\nmap:PaintTile(0, 0, engine.Color(1, 1, 1, 1))",
+       "Painting tiles is only supported in SingleQuad MeshMode"},
+      {"map.MeshSettings = vesk.TileMeshSettings(-1, 2)", "TilesX cannot be less than zero"},
+      {"map.ChunkManager.Chunk.Settings = nil", "value"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(ErrorOf(lua, c.code).find(c.error), std::string::npos) << c.code;
+  }
+}
+
+TEST_F(BindTilemapTest, SettingsCompareAsValuesWithoutTheFilterMode) {
+  EXPECT_TRUE(Eval<bool>(lua, "return vesk.TileMeshSettings(2, 3) == vesk.TileMeshSettings(2, 3)"));
+  EXPECT_FALSE(
+      Eval<bool>(lua, "return vesk.TileMeshSettings(2, 3, 8) == vesk.TileMeshSettings(2, 3)"));
+  EXPECT_EQ(Eval<std::string>(lua, "return vesk.TileChunkManager.ChunkName(1, 2)"), "Mesh@1,2");
+}
+
+}  // namespace
+}  // namespace tilemaptest
