@@ -6,8 +6,7 @@
 #include "cli/TemporaryFolder.h"
 #include "cli/pack/ContentPacker.h"
 #include "engine/assets/Resources.h"
-#include "luabind/BindEngine.h"
-#include "vesk/scripting/BindScripting.h"
+#include "vesk/scripting/surface/ScriptSurface.h"
 #include "vesk/scripting/ScriptingComponents.h"
 #include "vesk/scripting/VeskLuaManager.h"
 #include "vesk/scripting/VeskSingleton.h"
@@ -55,7 +54,7 @@ void LuaGame::Start(const std::string& entryModule) const {
   engine::Resources::Close();
   VeskSingleton::SetIsDestroy(false);
   LuaManagerOptions options;
-  options.registrations = ScriptSurface();
+  options.registrations = ScriptSurface::List();
   options.scriptFolder = scriptsFolder_;
   options.entryModule = entryModule;
   VeskLuaManager::SetOptions(std::move(options));
@@ -70,10 +69,6 @@ bool LuaGame::Started() const {
 
 void LuaGame::CheckStarted() const {
   if (!Started()) throw std::runtime_error("the scripts did not start (see the errors above)");
-}
-
-luabind::RegistrationList LuaGame::ScriptSurface() {
-  return luabind::BindEngine::List().Append(BindScripting::List());
 }
 
 }  // namespace vesk::cli

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "luabind/RegistrationList.h"
 
 namespace vesk::cli {
 
@@ -37,9 +36,6 @@ class LuaGame {
   bool Started() const;
   // Throws std::runtime_error when the scripts of a Lua game never started.
   void CheckStarted() const;
-
-  // The classes the scripts see.
-  static luabind::RegistrationList ScriptSurface();
 
  private:
   std::unique_ptr<TemporaryFolder> packed_;

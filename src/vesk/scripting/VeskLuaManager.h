@@ -34,7 +34,9 @@ class VeskLuaManager : public engine::Behaviour {
  public:
   static constexpr std::string_view kScriptBundle = "lua.zpk";
   static constexpr int kProgressTicks = 120;
-  static constexpr int kRegistrationsPerFrame = 64;
+  // Today's whole script surface registers in one frame; a larger one still
+  // spreads over frames, so the progress display keeps moving.
+  static constexpr int kRegistrationsPerFrame = 256;
 
   using Tick = std::function<void(int)>;
 

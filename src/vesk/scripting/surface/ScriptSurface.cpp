@@ -6,6 +6,7 @@
 #include "vesk/io/BindIo.h"
 #include "vesk/net/game/BindNetGame.h"
 #include "vesk/net/http/BindNetHttp.h"
+#include "vesk/scripting/BindScripting.h"
 #include "vesk/startup/BindStartup.h"
 #include "vesk/support/BindSupport.h"
 #include "vesk/tilemap/BindTilemap.h"
@@ -17,10 +18,10 @@ namespace vesk {
 
 luabind::RegistrationList ScriptSurface::List() {
   luabind::RegistrationList list = luabind::BindEngine::List();
-  // The Lua host's own list (the behaviour bridge and the Lua manager) goes
-  // right here, before the subsystems whose behaviours derive from its
-  // classes.
-  list.Append(BindSupport::List())
+  // The Lua host's own classes come before the subsystems whose behaviours
+  // and operations derive from them.
+  list.Append(BindScripting::List())
+      .Append(BindSupport::List())
       .Append(BindStartup::List())
       .Append(BindLanguage::List())
       .Append(BindIo::List())

@@ -29,6 +29,12 @@ std::set<std::string> RegisteredNames(const luabind::LuaState& state) {
 
 // What the framework adds to the engine's own registrations, by script name.
 const std::set<std::string> kFrameworkNames = {
+    // the Lua host: waits for frame tasks, the behaviour bridge, the manager
+    "engine.WaitInstruction", "engine.AsyncOperation", "engine.WaitForSeconds",
+    "engine.WaitForSecondsRealtime", "engine.WaitForEndOfFrame", "engine.WaitUntil",
+    "engine.WaitWhile", "vesk.LuaHookMethod", "vesk.VeskLuaManager", "vesk.LuaBehaviourBase",
+    "vesk.LuaBehaviour", "vesk.LuaCameraBehaviour", "vesk.VeskLuaFrameTask", "vesk.VeskSingleton",
+    "vesk.VeskGameManager", "vesk.EngineExtension", "vesk.YieldBreak",
     // support
     "vesk.VeskDebug", "vesk.VeskLib.Log.LoggerHelper", "vesk.VeskLib.Log.LogLevel",
     "vesk.RSAHelper",
