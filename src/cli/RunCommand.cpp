@@ -11,11 +11,16 @@
 #include "cli/LuaGame.h"
 #include "cli/ManualTime.h"
 #include "cli/SceneFile.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Formatter.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/TouchTrack.h"
+#include "engine/input/TouchTrackSource.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
-#include "engine/platform/SimulatedAndroidHost.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SimulatedAndroidHost.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ScreenRenderer.h"
@@ -40,7 +45,8 @@ class UsageError : public std::invalid_argument {
 
 constexpr const char* kUsage =
     "usage: vesk run DIR [--frames N] [--data DIR] [--scripts SRC] [--size WxH]\n"
-    "                    [--screenshot FRAME:FILE]... [--window]\n";
+    "                    [--screenshot FRAME:FILE]... [--window] [--touches FILE]\n"
+    "                    [--audio-out FILE.wav]\n";
 
 // A whole number of at least `least`, or -1.
 int ParseWhole(const std::string& text, int least) {
@@ -145,6 +151,10 @@ RunCommand::Options RunCommand::Parse(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot" && hasValue) {
       auto [frame, file] = ParseScreenshot(args[++i]);
       options.screenshots.push_back({frame, file});
+    } else if (arg == "--touches" && hasValue) {
+      options.touchTrack = args[++i];
+    } else if (arg == "--audio-out" && hasValue) {
+      options.audioOut = args[++i];
     } else if (arg == "--scripts" && hasValue) {
       options.scriptsFolder = args[++i];
     } else if (arg == "--window") {
@@ -207,6 +217,14 @@ void RunCommand::RunFrames(const Options& options, const LuaGame& lua, std::ostr
     window->Present(engine::RenderTarget(engine::Screen::Width(), engine::Screen::Height()));
   }
   engine::Player player(engine::PlayerClock::Manual);
+  engine::InputSystem input(player);
+  if (!options.touchTrack.empty()) {
+    input.AddSource(
+        std::make_shared<engine::TouchTrackSource>(engine::TouchTrack::Load(options.touchTrack)));
+  }
+  // Headless the mix advances with the frames; --audio-out keeps what was heard.
+  engine::NullAudioDevice audio(engine::AudioMixer::Main(), {.wavFile = options.audioOut});
+  audio.AttachTo(player);
   engine::ScreenRenderer screen(player);
   if (window) {
     screen.SetPresenter([&window](const engine::RenderTarget& image) { window->Present(image); });

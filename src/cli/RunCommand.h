@@ -10,14 +10,14 @@ namespace vesk::cli {
 class LuaGame;
 
 // `vesk run DIR [--frames N] [--data DIR] [--scripts SRC] [--size WxH]
-// [--screenshot FRAME:FILE]... [--window]`: runs a game folder on the manual
-// clock, one frame interval of game time per frame, so a run is reproducible
-// and takes no longer than the work it does. A Lua game's scripts start after
-// the start scene (see LuaGame); --scripts serves them from a folder of
-// sources instead of "lua.zpk". Headless, frames are drawn only for the
-// screenshots asked for, which are written as PNG files; with --window every
-// frame is drawn and shown in a window of the screen's size, until the frames
-// are done or the window is closed.
+// [--screenshot FRAME:FILE]... [--window] [--touches FILE] [--audio-out WAV]`:
+// runs a game folder on the manual clock, one frame interval of game time per
+// frame, so a run is reproducible and takes no longer than the work it does.
+// --touches replays a scripted touch track; --audio-out writes what was mixed. A Lua game's scripts
+// start after the start scene (see LuaGame); --scripts serves them from a folder of sources instead
+// of "lua.zpk". Headless, frames are drawn only for the screenshots asked for, which are written as
+// PNG files; with --window every frame is drawn and shown in a window of the screen's size, until
+// the frames are done or the window is closed.
 class RunCommand {
  public:
   static constexpr int kDefaultFrames = 300;
@@ -39,6 +39,8 @@ class RunCommand {
     int height = 0;
     std::vector<Screenshot> screenshots;
     bool window = false;
+    std::filesystem::path touchTrack;  // a scripted touch track to replay
+    std::filesystem::path audioOut;    // a WAV file of what was mixed
   };
 
   static Options Parse(const std::vector<std::string>& args);

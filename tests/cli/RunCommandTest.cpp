@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,10 +13,10 @@
 #include "cli/RunCommand.h"
 #include "engine/assets/PngCodec.h"
 #include "engine/core/Console.h"
-#include "engine/platform/AndroidJavaBridge.h"
-#include "engine/platform/SimulatedAndroidHost.h"
 #include "engine/core/FileIo.h"
 #include "engine/core/Random.h"
+#include "engine/platform/AndroidJavaBridge.h"
+#include "engine/platform/SimulatedAndroidHost.h"
 #include "support/ChildProcess.h"
 #include "support/IoTestSandbox.h"
 #include "support/TempDir.h"
@@ -183,6 +185,37 @@ TEST(RunCommandTest, ScreenshotsOfChosenFramesAreWrittenAtTheScreenSize) {
     EXPECT_EQ(PixelAt(*image, 0, 0), (std::vector<int>{48, 77, 120, 255}));
     EXPECT_EQ(PixelAt(*image, 63, 31), (std::vector<int>{48, 77, 120, 255}));
   }
+}
+
+TEST(RunCommandTest, AMalformedTouchTrackEndsTheRunNamingTheLine) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  game.Write("swipe.txt", "0.0 down 0 10 10\n0.1 move 1 20 20\n");
+  const RunResult result = RunVesk({"run", game.Str(), "--frames", "3", "--data", data.Str(),
+                                    "--touches", game.Str() + "/swipe.txt"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_THAT(result.err, testing::HasSubstr("swipe.txt:2: touch 1 moves but never began"));
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(RunCommandTest, AudioOutWritesTheMixOfEveryFrameAsAWaveFile) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  game.Write("scene.json", kCameraScene);
+  const std::string wav = game.Str() + "/heard.wav";
+  const RunResult result =
+      RunVesk({"run", game.Str(), "--frames", "30", "--data", data.Str(), "--audio-out", wav});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto bytes = engine::FileIo::ReadBytes(wav);
+  ASSERT_TRUE(bytes);
+  ASSERT_GT(bytes->size(), 44u);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(bytes->begin() + 8, bytes->begin() + 12), "WAVE");
+  // One second of silent 16-bit stereo at 48 kHz, nothing else heard.
+  EXPECT_EQ(bytes->size() - 44, 48000u * 2 * 2);
+  EXPECT_TRUE(
+      std::all_of(bytes->begin() + 44, bytes->end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST(RunCommandTest, AScreenshotWithoutACameraIsBlack) {
