@@ -1,15 +1,17 @@
 #include "vesk/ui/BindUi.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "luabind/LuaState.h"
 #include "vesk/ui/Ease.h"
+#include "vesk/ui/ObjectPool.h"
 
 namespace vesk {
 
 luabind::RegistrationList BindUi::List() {
-  return luabind::RegistrationList({&BindUi::RegisterEase});
+  return luabind::RegistrationList({&BindUi::RegisterEase, &BindUi::RegisterObjectPool});
 }
 
 void BindUi::RegisterEase(luabind::LuaState& state) {
@@ -49,6 +51,23 @@ void BindUi::RegisterEase(luabind::LuaState& state) {
                     {"duration", "from", "to"})
       .StaticMethod("Loop", &E::Loop, {"duration", "from", "to", "offsetPercent"})
       .StaticMethod("BSplineCurve", &E::BSplineCurve, {"form", "to", "off", "t"});
+}
+
+void BindUi::RegisterObjectPool(luabind::LuaState& state) {
+  using P = ObjectPool;
+  state.Vesk()
+      .Class<P, engine::Behaviour>("ObjectPool")
+      .StaticMethod("IsValid", &P::IsValid)
+      .StaticMethod(
+          "Spawn",
+          [](std::string_view bundle, std::string_view asset) { return P::Spawn(bundle, asset); },
+          {"assetBundleName", "assetName"})
+      .StaticMethod("Spawn", [] { return P::Spawn(); })
+      .StaticMethod("Recycle", &P::Recycle, {"obj"})
+      .StaticMethod("DestroyAll", &P::DestroyAll)
+      .StaticMethod("SetPoolMaxCount", &P::SetPoolMaxCount, {"n"})
+      .StaticProperty("MaxCount", &P::MaxCount)
+      .StaticProperty("emptyObjectKey", &P::emptyObjectKey);
 }
 
 }  // namespace vesk

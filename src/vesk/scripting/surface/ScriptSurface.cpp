@@ -2,6 +2,7 @@
 
 #include "luabind/BindEngine.h"
 #include "luabind/LuaState.h"
+#include "vesk/assets/BindAssets.h"
 #include "vesk/input/BindInput.h"
 #include "vesk/io/BindIo.h"
 #include "vesk/net/game/BindNetGame.h"
@@ -25,6 +26,7 @@ luabind::RegistrationList ScriptSurface::List() {
       .Append(BindStartup::List())
       .Append(BindLanguage::List())
       .Append(BindIo::List())
+      .Append(BindAssets::List())
       .Append(BindUi::List())
       .Append(BindWorld::List())
       .Append(BindNetHttp::List())

@@ -35,6 +35,11 @@ const std::set<std::string> kFrameworkNames = {
     "engine.WaitWhile", "vesk.LuaHookMethod", "vesk.VeskLuaManager", "vesk.LuaBehaviourBase",
     "vesk.LuaBehaviour", "vesk.LuaCameraBehaviour", "vesk.VeskLuaFrameTask", "vesk.VeskSingleton",
     "vesk.VeskGameManager", "vesk.EngineExtension", "vesk.YieldBreak",
+    // asset bundles
+    "engine.AssetBundle", "vesk.LoadedAssetBundle", "vesk.AssetBundleLoadOperation",
+    "vesk.AssetBundleDownloadOperation", "vesk.AssetBundleLoadAssetOperation",
+    "vesk.AssetBundleLoadAssetOperationFull", "vesk.AssetBundleLoadManifestOperation",
+    "vesk.AssetBundleLoadLevelOperation", "vesk.AssetBundleManager", "vesk.ObjectPool",
     // support
     "vesk.VeskDebug", "vesk.VeskLib.Log.LoggerHelper", "vesk.VeskLib.Log.LogLevel",
     "vesk.RSAHelper",
