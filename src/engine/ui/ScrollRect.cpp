@@ -40,12 +40,28 @@ ScrollRect::ScrollRect(const ScrollRect& other)
     : Behaviour(other),
       content_(other.content_),
       viewport_(other.viewport_),
+      contentPath_(other.contentPath_),
+      viewportPath_(other.viewportPath_),
       enabled_{other.enabled_[0], other.enabled_[1]},
       movementType_(other.movementType_),
       elasticity_(other.elasticity_),
       inertia_(other.inertia_),
       decelerationRate_(other.decelerationRate_),
       scrollSensitivity_(other.scrollSensitivity_) {}
+
+void ScrollRect::OnCloned(const CloneMap& map) {
+  content_ = map.Remap(content_);
+  viewport_ = map.Remap(viewport_);
+}
+
+void ScrollRect::Awake() {
+  auto below = [this](const std::string& path) {
+    Transform* found = path.empty() ? nullptr : GetTransform()->Find(path);
+    return dynamic_cast<RectTransform*>(found);
+  };
+  if (!content_) content_ = below(contentPath_);
+  if (!viewport_) viewport_ = below(viewportPath_);
+}
 
 RectTransform* ScrollRect::Viewport() const {
   if (viewport_) return viewport_.Get();

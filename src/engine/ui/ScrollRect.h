@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/CloneMap.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/IBeginDragHandler.h"
 #include "engine/ui/IDragHandler.h"
@@ -10,8 +15,6 @@
 #include "engine/ui/UiEvent.h"
 
 namespace engine {
-
-class RectTransform;
 
 // Moves a content rect inside a viewport (its own rect unless set) by drags
 // and scroll wheels. Past the edges the content moves freely
@@ -37,6 +40,10 @@ class ScrollRect : public Behaviour,
   void SetContent(RectTransform* content) { content_ = content; }
   RectTransform* Viewport() const;
   void SetViewport(RectTransform* viewport) { viewport_ = viewport; }
+  // Content and viewport named by a path below this object, looked up when
+  // it wakes (an object template builds its children after its components).
+  void SetContentPath(std::string path) { contentPath_ = std::move(path); }
+  void SetViewportPath(std::string path) { viewportPath_ = std::move(path); }
   bool Horizontal() const { return enabled_[0]; }
   void SetHorizontal(bool on) { enabled_[0] = on; }
   bool Vertical() const { return enabled_[1]; }
@@ -69,8 +76,10 @@ class ScrollRect : public Behaviour,
   void OnDrag(PointerEventData& eventData) override;
   void OnEndDrag(PointerEventData& eventData) override;
   void OnScroll(PointerEventData& eventData) override;
+  void OnCloned(const CloneMap& map) override;
 
  protected:
+  void Awake() override;
   void OnDisable() override;
   void LateUpdate() override;
 
@@ -91,6 +100,8 @@ class ScrollRect : public Behaviour,
 
   Ref<RectTransform> content_;
   Ref<RectTransform> viewport_;
+  std::string contentPath_;
+  std::string viewportPath_;
   bool enabled_[2] = {true, true};
   MovementType movementType_ = MovementType::Elastic;
   float elasticity_ = 0.1f;

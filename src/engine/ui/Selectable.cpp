@@ -28,7 +28,8 @@ Selectable::Selectable(const Selectable& other)
       transition_(other.transition_),
       colors_(other.colors_),
       spriteState_(other.spriteState_),
-      target_(other.target_) {}
+      target_(other.target_),
+      ownSprite_(other.ownSprite_) {}
 
 void Selectable::SetInteractable(bool interactable) {
   interactable_ = interactable;
@@ -64,6 +65,8 @@ void Selectable::SetTargetGraphic(Graphic* graphic) {
   if (auto* image = dynamic_cast<Image*>(graphic)) ownSprite_ = image->GetSprite();
   if (IsActiveAndEnabled()) Show(shown_, true);
 }
+
+void Selectable::OnCloned(const CloneMap& map) { target_ = map.Remap(target_); }
 
 void Selectable::Awake() {
   if (!target_) SetTargetGraphic(GetSceneObject()->GetComponent<Graphic>());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/CloneMap.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/ColorBlock.h"
 #include "engine/ui/Graphic.h"
@@ -50,6 +51,7 @@ class Selectable : public Behaviour,
   void OnPointerExit(PointerEventData& eventData) override;
   void OnPointerDown(PointerEventData& eventData) override;
   void OnPointerUp(PointerEventData& eventData) override;
+  void OnCloned(const CloneMap& map) override;
 
  protected:
   void Awake() override;
