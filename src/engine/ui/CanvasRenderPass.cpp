@@ -68,7 +68,10 @@ void DrawGraphic(Graphic& graphic, const Canvas& canvas, const Matrix4x4& worldT
   const Material& material = *graphic.GetMaterial();
   const ShaderProgram& program = material.Program();
   const Matrix4x4 localToClip = worldToClip * TransformMatrix::LocalToWorld(transform);
-  const Color tint = program.usesTint ? material.GetColor() : Color{1, 1, 1, 1};
+  const Color materialTint = program.usesTint ? material.GetColor() : Color{1, 1, 1, 1};
+  const Color own = graphic.TintColor();
+  const Color tint{materialTint.r * own.r, materialTint.g * own.g, materialTint.b * own.b,
+                   materialTint.a * own.a};
   auto& vertices = Scratch().vertices;
   vertices.resize(geometry.Vertices().size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {

@@ -13,6 +13,7 @@ namespace engine {
 Graphic::Graphic(const Graphic& other)
     : Behaviour(other),
       color_(other.color_),
+      tint_(other.tint_),
       raycastTarget_(other.raycastTarget_),
       material_(other.material_) {}
 

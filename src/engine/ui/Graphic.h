@@ -24,6 +24,10 @@ class Graphic : public Behaviour {
 
   Color GetColor() const { return color_; }
   void SetColor(Color color);
+  // A multiplier over the colour applied when drawing, for controls that
+  // tint their graphic (a pressed button) without rebuilding geometry.
+  Color TintColor() const { return tint_; }
+  void SetTintColor(Color tint) { tint_ = tint; }
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool target) { raycastTarget_ = target; }
   // The material to draw with; the shared default until one is set.
@@ -60,6 +64,7 @@ class Graphic : public Behaviour {
   friend class Canvas;
 
   Color color_{1, 1, 1, 1};
+  Color tint_{1, 1, 1, 1};
   bool raycastTarget_ = true;
   std::shared_ptr<Material> material_;
   VertexHelper geometry_;

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/ILayoutController.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/ILayoutSelfController.h"
 
 namespace engine {
 namespace {
@@ -33,13 +34,20 @@ void Measure(const Transform& transform, int axis) {
   }
 }
 
-void Control(const Transform& transform, int axis) {
-  if (!transform.GetSceneObject()->ActiveInHierarchy()) return;
+void ControlObject(const Transform& transform, int axis, bool selfControllers) {
   for (Component* component : transform.GetSceneObject()->GetComponents()) {
     auto* controller = dynamic_cast<ILayoutController*>(component);
     if (controller == nullptr || !IsActiveBehaviour(component)) continue;
+    if ((dynamic_cast<ILayoutSelfController*>(component) != nullptr) != selfControllers) continue;
     axis == 0 ? controller->SetLayoutHorizontal() : controller->SetLayoutVertical();
   }
+}
+
+// An object's own size is settled before its children are placed in it.
+void Control(const Transform& transform, int axis) {
+  if (!transform.GetSceneObject()->ActiveInHierarchy()) return;
+  ControlObject(transform, axis, true);
+  ControlObject(transform, axis, false);
   for (const Transform* child : transform.Children()) Control(*child, axis);
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector4.h"
+#include "engine/render/TransformMatrix.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -10,10 +13,18 @@
 
 namespace engine {
 
+// One walk up the hierarchy for the matrix instead of one per corner: hit
+// tests run this for every graphic under a pointer.
 std::array<Vector2, 4> UiGeometry::ScreenCorners(const RectTransform& rect, const Canvas& canvas) {
-  const std::array<Vector3, 4> world = rect.GetWorldCorners();
+  const Rect r = rect.GetRect();
+  const Matrix4x4 toWorld = TransformMatrix::LocalToWorld(rect);
+  const Vector2 local[4] = {
+      {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   std::array<Vector2, 4> screen;
-  for (std::size_t i = 0; i < 4; ++i) screen[i] = canvas.WorldToScreenPoint(world[i]);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Vector4 world = toWorld * Vector4{local[i].x, local[i].y, 0, 1};
+    screen[i] = canvas.WorldToScreenPoint({world.x, world.y, world.z});
+  }
   return screen;
 }
 
