@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/VeskRun.h"
 #include "engine/core/Console.h"
 #include "support/ContentFolder.h"
 #include "support/IoTestSandbox.h"
@@ -17,22 +18,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-
-struct Result {
-  int exitCode;
-  std::string out;
-  std::string err;
-  std::vector<std::string> console;
-};
-
-Result Vesk(const std::vector<std::string>& args) {
-  engine::ConsoleCapture capture;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = CommandLine::Main(args, out, err);
-  vesktest::ResetFrameworkState();
-  return {exitCode, out.str(), err.str(), capture.Texts()};
-}
 
 // A Lua game folder: its content folder holds a start scene with one script
 // object, the key and the scripts a test writes.
@@ -52,10 +37,10 @@ class LuaGameTest : public testing::Test {
 
   std::string Game() const { return game_.Str(); }
   const vesktest::ContentFolder& Content() const { return content_; }
-  std::vector<std::string> Run(std::vector<std::string> extra, Result* result = nullptr) {
+  std::vector<std::string> Run(std::vector<std::string> extra, RunResult* result = nullptr) {
     std::vector<std::string> args = {"run", Game(), "--data", data_.Str()};
     args.insert(args.end(), extra.begin(), extra.end());
-    Result ran = Vesk(args);
+    RunResult ran = RunVesk(args);
     if (result != nullptr) *result = ran;
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
     return ran.console;
@@ -86,7 +71,7 @@ TEST_F(LuaGameTest, APackedApplicationFolderRunsAsItIs) {
                   "return {Start = function() engine.Console.Message('packed') end}\n");
   vesktest::TempDir out;
   Content().Pack(out.Path() / "build");
-  const Result result = Vesk(
+  const RunResult result = RunVesk(
       {"run", (out.Path() / "build" / "app").string(), "--data", Data().Str(), "--frames", "1"});
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -115,7 +100,7 @@ TEST_F(LuaGameTest, ADamagedScriptBundleStopsTheRunWithTheFileNamed) {
   Content().Pack(out.Path() / "build");
   const std::filesystem::path app = out.Path() / "build" / "app";
   std::filesystem::resize_file(app / "lua.zpk", 7);
-  const Result result = Vesk({"run", app.string(), "--data", Data().Str(), "--frames", "3"});
+  const RunResult result = RunVesk({"run", app.string(), "--data", Data().Str(), "--frames", "3"});
 
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "vesk run: the scripts did not start (see the errors above)\n");
@@ -127,7 +112,7 @@ TEST_F(LuaGameTest, ADamagedScriptBundleStopsTheRunWithTheFileNamed) {
 
 TEST_F(LuaGameTest, BadContentIsAClearError) {
   Content().Write("lua/notes.txt", "not a script");
-  Result result = Vesk({"run", Game(), "--data", Data().Str()});
+  RunResult result = RunVesk({"run", Game(), "--data", Data().Str()});
 
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, HasSubstr("lua/notes.txt"));
@@ -154,7 +139,7 @@ vesk.VeskLuaManager.Instance.updateFn = function()
   engine.Console.Message('frame ' .. engine.Time.frameCount)
 end
 )");
-  const Result result = Vesk({"script", file, "--frames", "2"});
+  const RunResult result = RunVesk({"script", file, "--frames", "2"});
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
@@ -171,7 +156,7 @@ TEST_F(ScriptCommandTest, TheFirstScriptErrorEndsTheRunWithItsTraceback) {
                                 "vesk.VeskLuaManager.Instance.updateFn = function()\n"
                                 "  if engine.Time.frameCount == 2 then inner() end\n"
                                 "end\n");
-  const Result result = Vesk({"script", file, "--frames", "10"});
+  const RunResult result = RunVesk({"script", file, "--frames", "10"});
 
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, testing::StartsWith(file + ":2: broken on purpose\nLua (at " + file +
@@ -190,7 +175,7 @@ TEST_F(ScriptCommandTest, TheApplicationFolderIsTheOneGiven) {
 local notes = io.open(engine.Application.streamingAssetsPath .. '/notes.txt')
 engine.Console.Message(notes and notes:read('l') or 'no notes')
 )");
-  const Result result = Vesk({"script", file, "--app", game.Str()});
+  const RunResult result = RunVesk({"script", file, "--app", game.Str()});
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_THAT(result.console, testing::Contains("app file"));
@@ -220,23 +205,23 @@ TEST_F(ScriptCommandTest, BadArgumentsAreClearErrors) {
        "vesk script: no application folder at " + (Dir().Path() / "noapp").string() + "\n"},
   };
   for (const Bad& bad : cases) {
-    const Result result = Vesk(bad.args);
+    const RunResult result = RunVesk(bad.args);
     EXPECT_EQ(result.exitCode, bad.exitCode) << bad.err;
     EXPECT_EQ(result.err, bad.err);
   }
 }
 
 TEST_F(ScriptCommandTest, HelpShowsAnExampleThatRuns) {
-  const Result help = Vesk({"script", "--help"});
+  const RunResult help = RunVesk({"script", "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_THAT(
       help.out,
       HasSubstr(
           "example:\n  vesk script examples/hello/check.lua --frames 30 --app examples/hello\n"));
-  EXPECT_THAT(Vesk({"--help"}).out, HasSubstr("script FILE.lua [--frames N] [--app DIR]"));
+  EXPECT_THAT(RunVesk({"--help"}).out, HasSubstr("script FILE.lua [--frames N] [--app DIR]"));
 
-  const Result example = Vesk({"script", VESK_SOURCE_DIR "/examples/hello/check.lua", "--frames",
-                               "30", "--app", VESK_SOURCE_DIR "/examples/hello"});
+  const RunResult example = RunVesk({"script", VESK_SOURCE_DIR "/examples/hello/check.lua",
+                                     "--frames", "30", "--app", VESK_SOURCE_DIR "/examples/hello"});
   EXPECT_EQ(example.exitCode, 0) << example.err;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/CommandLine.h"
 #include "cli/DungeonMapBehaviour.h"
 #include "cli/RunCommand.h"
+#include "cli/VeskRun.h"
 #include "engine/assets/PngCodec.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
@@ -25,22 +26,6 @@
 
 namespace vesk::cli {
 namespace {
-
-struct RunResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-  std::vector<std::string> console;
-};
-
-RunResult RunVesk(const std::vector<std::string>& args) {
-  engine::ConsoleCapture capture;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = CommandLine::Main(args, out, err);
-  vesktest::ResetFrameworkState();
-  return {exitCode, out.str(), err.str(), capture.Texts()};
-}
 
 TEST(RunCommandTest, RunsTheExampleGameForThreeHundredFrames) {
   vesktest::TempDir data;
