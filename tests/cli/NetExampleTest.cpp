@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/VeskRun.h"
+#include "engine/core/FileIo.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "tools/gameserver/GameServer.h"
 #include "vesk/net/game/api.h"
@@ -15,11 +21,45 @@ namespace {
 using testing::Contains;
 using testing::Not;
 
+// What a run in a child process heard: the console lines, then one line
+// "received ID INDEX BODY" per message the server got.
+struct ChildRun {
+  int exitCode;
+  std::vector<std::string> lines;
+};
+
 // The example game copied, pointed at `port`; the in-process game server
-// shares the codec library with the game, so both are set up alike.
+// shares the codec library with the game, so both are set up alike. Each run
+// goes in a child process: the game's socket threads live as long as their
+// process, and later tests fork.
 class NetExampleTest : public testing::Test {
  protected:
   NetExampleTest() { pbproc::api::SetLibraryPath(VESK_PBPROC_LIBRARY); }
+
+  // `withServer`: a server listens on the port; else the port is closed.
+  ChildRun RunInChild(bool withServer) {
+    const std::filesystem::path report = folder_.Path() / "report.txt";
+    const int exitCode = vesktest::RunInChild([&] {
+      gameserver::GameServer server;
+      server.Start();
+      const int port = server.Port();
+      if (!withServer) server.Stop();
+      const RunResult result = RunExample(port);
+      server.Stop();
+      std::ofstream out(report);
+      out << "port " << port << "\n";
+      for (const std::string& line : result.console) out << line << "\n";
+      for (const auto& message : server.Received()) {
+        out << "received " << message.id << " " << message.index << " "
+            << std::string(message.body.begin(), message.body.end()) << "\n";
+      }
+      return result.exitCode;
+    });
+    ChildRun run{exitCode, {}};
+    std::istringstream text(engine::FileIo::ReadText(report).value_or(""));
+    for (std::string line; std::getline(text, line);) run.lines.push_back(line);
+    return run;
+  }
 
   RunResult RunExample(int port) {
     const std::filesystem::path game = folder_.Path() / "net";
@@ -37,37 +77,25 @@ class NetExampleTest : public testing::Test {
 };
 
 TEST_F(NetExampleTest, SaysHelloToTheServerAndLogsTheEcho) {
-  gameserver::GameServer server;
-  server.Start();
-  const std::string port = std::to_string(server.Port());
-  const RunResult result = RunExample(server.Port());
-  server.Stop();
-
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_THAT(result.console, Contains("ConnectToServerDelay ip:127.0.0.1 port" + port));
-  EXPECT_THAT(result.console, Contains("net: connected to 127.0.0.1:" + port + ", sent hello"));
-  EXPECT_THAT(result.console, Contains("net: sent hello, got hello back as message 1"));
-  EXPECT_THAT(result.console, Contains("net: closed"));
-  const auto received = server.Received();
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].id, 1);
-  EXPECT_EQ(received[0].index, 1);
-  EXPECT_EQ(received[0].body, std::vector<std::uint8_t>({'h', 'e', 'l', 'l', 'o'}));
+  const ChildRun run = RunInChild(true);
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.lines.empty());
+  const std::string port = run.lines[0].substr(5);
+  EXPECT_THAT(run.lines, Contains("ConnectToServerDelay ip:127.0.0.1 port" + port));
+  EXPECT_THAT(run.lines, Contains("net: connected to 127.0.0.1:" + port + ", sent hello"));
+  EXPECT_THAT(run.lines, Contains("net: sent hello, got hello back as message 1"));
+  EXPECT_THAT(run.lines, Contains("net: closed"));
+  EXPECT_THAT(run.lines, Contains("received 1 1 hello"));
+  EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
+                          [](const std::string& line) { return line.starts_with("received "); }),
+            1);
 }
 
 TEST_F(NetExampleTest, NoServerOnThePortEndsInAClose) {
-  int port = 0;
-  {
-    gameserver::GameServer gone;
-    gone.Start();
-    port = gone.Port();
-    gone.Stop();
-  }
-  const RunResult result = RunExample(port);
-
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_THAT(result.console, Contains("net: closed before an answer came"));
-  EXPECT_THAT(result.console, Not(Contains("net: sent hello, got hello back as message 1")));
+  const ChildRun run = RunInChild(false);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_THAT(run.lines, Contains("net: closed before an answer came"));
+  EXPECT_THAT(run.lines, Not(Contains("net: sent hello, got hello back as message 1")));
 }
 
 }  // namespace
