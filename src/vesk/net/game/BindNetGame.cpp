@@ -26,6 +26,7 @@ void BindNetGame::RegisterVeskGameClient(luabind::LuaState& state) {
   state.Vesk()
       .Class<C, engine::Behaviour>("VeskGameClient")
       .Description("The connection to the game server; callbacks run on the main thread.")
+      .StaticProperty("Instance", &C::Instance)
       .Method("setOnConnectCallback", &C::setOnConnectCallback, {"callback"})
       .Method("setOnClose", &C::setOnClose, {"callback"})
       .Method("setOnGetServerMessage", &C::setOnGetServerMessage, {"callback"})

@@ -10,10 +10,13 @@
 #include "vesk/net/game/SocketMessageProcess.h"
 #include "vesk/net/game/TcpClient.h"
 #include "vesk/net/game/api.h"
+#include "vesk/scripting/VeskSingleton.h"
 
 namespace vesk {
 
 VeskGameClient::~VeskGameClient() { DropConnection(); }
+
+VeskGameClient* VeskGameClient::Instance() { return VeskSingleton::GetSingleTon<VeskGameClient>(); }
 
 void VeskGameClient::ConnectToServer(const std::string& ip, int port, double delayTime) {
   StartTask(ConnectAfter(ip, port, delayTime));

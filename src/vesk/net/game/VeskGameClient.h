@@ -34,6 +34,10 @@ class VeskGameClient : public engine::Behaviour {
   VeskGameClient() = default;
   ~VeskGameClient() override;
 
+  // The client on the singleton root, added there on first use; nullptr
+  // once the root is destroyed.
+  static VeskGameClient* Instance();
+
   // Setting a callback replaces the previous one.
   void setOnConnectCallback(ConnectCallback callback) { onConnectCallback_ = std::move(callback); }
   void setOnClose(CloseCallback callback) { onClose_ = std::move(callback); }
