@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/AssetTypes.h"
 #include "engine/audio/AudioClipData.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/VolumeCheck.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/WaitForNextFrame.h"
 #include "engine/scene/WaitForSeconds.h"
 #include "engine/scene/WaitForSecondsRealtime.h"
+#include "vesk/assets/AssetBundleManager.h"
 
 namespace vesk {
 namespace {
@@ -20,12 +22,23 @@ constexpr int kMusicPriority = 0;
 constexpr int kSoundPriority = 128;
 constexpr const char* kObjectName = "SoundManager (singleton)";
 
+engine::Ref<engine::AudioClip> ClipFromBundle(const std::string& bundle, const std::string& name) {
+  return AssetBundleManager::LoadAsset(bundle, name, engine::AssetTypes::kAudioClip)
+      .As<engine::AudioClip>();
+}
+
+// Loaded clips stay: a music track fading out still plays from its clip
+// after its bundle is released.
+void ReleaseBundle(const std::string& bundle) {
+  AssetBundleManager::UnloadAssetBundle(bundle, false);
+}
+
 struct Statics {
   SoundManager* instance = nullptr;
   bool inited = false;
   bool applicationIsQuitting = false;
-  SoundManager::ClipLoader loader;
-  SoundManager::BundleUnloader unloader;
+  SoundManager::ClipLoader loader = ClipFromBundle;
+  SoundManager::BundleUnloader unloader = ReleaseBundle;
   std::shared_ptr<const SoundManagerSettings> settingsAsset;
 };
 

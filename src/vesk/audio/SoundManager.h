@@ -22,9 +22,9 @@ namespace vesk {
 // every operation is static and does nothing when no instance can be had.
 // Main thread only.
 //
-// Clips arrive through the clip loader (bundle name, asset name); until the
-// bundle manager provides it, the host sets one. Without a loader nothing
-// loads and effects are reported as not loaded.
+// Clips arrive through the clip loader (bundle name, asset name), by default
+// the asset bundle manager's synchronous load; released music bundles go
+// back to it through the bundle unloader. Tests may set their own.
 class SoundManager : public engine::Behaviour {
  public:
   using ClipLoader = std::function<engine::Ref<engine::AudioClip>(const std::string& bundle,
@@ -80,8 +80,9 @@ class SoundManager : public engine::Behaviour {
 
   // Live sounds, oldest first (for the host and tests).
   static std::vector<std::shared_ptr<SMSound>> Sounds();
-  // Forgets the singleton, the quitting flag, the loaders and the settings
-  // asset, so a test or a restarted host starts over.
+  // Forgets the singleton, the quitting flag and the settings asset and puts
+  // the bundle manager's loaders back, so a test or a restarted host starts
+  // over.
   static void Reset();
 
  protected:

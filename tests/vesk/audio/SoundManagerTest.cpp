@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 
+#include "LevelWav.h"
 #include "engine/assets/AudioClip.h"
 #include "engine/audio/AudioClipData.h"
 #include "engine/audio/AudioListener.h"
@@ -27,32 +27,6 @@ using vesk::SoundManager;
 
 constexpr double kFrame = 1.0 / 30;
 constexpr std::size_t kFrameSamples = 1600;
-
-// A mono 48 kHz float WAV of one steady level: the level heard is the
-// volume the manager set, times the level.
-std::vector<std::uint8_t> LevelWav(float level, double seconds) {
-  const auto frames = static_cast<std::uint32_t>(seconds * 48000);
-  std::vector<std::uint8_t> out;
-  auto put = [&out](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  };
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  put(36 + frames * 4, 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put(16, 4);
-  put(3, 2);
-  put(1, 2);
-  put(48000, 4);
-  put(48000 * 4, 4);
-  put(4, 2);
-  put(32, 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  put(frames * 4, 4);
-  std::uint32_t raw;
-  std::memcpy(&raw, &level, 4);
-  for (std::uint32_t i = 0; i < frames; ++i) put(raw, 4);
-  return out;
-}
 
 // A stored-settings file, a manual-clock player whose mix is captured, and
 // clips served by bundle and name as the bundle manager will.

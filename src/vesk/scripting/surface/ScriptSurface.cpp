@@ -3,6 +3,7 @@
 #include "luabind/BindEngine.h"
 #include "luabind/LuaState.h"
 #include "vesk/assets/BindAssets.h"
+#include "vesk/audio/BindAudio.h"
 #include "vesk/input/BindInput.h"
 #include "vesk/io/BindIo.h"
 #include "vesk/net/game/BindNetGame.h"
@@ -32,7 +33,8 @@ luabind::RegistrationList ScriptSurface::List() {
       .Append(BindNetHttp::List())
       .Append(BindNetGame::List())
       .Append(BindInput::List())
-      .Append(BindTilemap::List());
+      .Append(BindTilemap::List())
+      .Append(BindAudio::List());
   return list;
 }
 

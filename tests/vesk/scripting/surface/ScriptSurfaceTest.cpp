@@ -64,7 +64,9 @@ const std::set<std::string> kFrameworkNames = {
     // tile maps
     "vesk.MeshMode", "vesk.TileMeshSettings", "vesk.TileMapData", "vesk.TileMeshBehaviour",
     "vesk.TileMeshSingleQuadBehaviour", "vesk.TileMeshQuadGridBehaviour", "vesk.TileChunkManager",
-    "vesk.TileMapBehaviour", "vesk.TileSheet"};
+    "vesk.TileMapBehaviour", "vesk.TileSheet",
+    // sound
+    "vesk.SMSound", "vesk.SoundManager"};
 
 class ScriptSurfaceTest : public vesktest::IoTestSandbox {
  protected:
