@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -201,6 +202,35 @@ TEST(RunCommandTest, AudioOutWritesTheMixOfEveryFrameAsAWaveFile) {
   EXPECT_EQ(bytes->size() - 44, 48000u * 2 * 2);
   EXPECT_TRUE(
       std::all_of(bytes->begin() + 44, bytes->end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+// The example plays its "tap" sound where a scripted finger touches: silence
+// before the first tap, the sound right after each.
+TEST(RunCommandTest, TheExampleHearsTapsAndPlaysItsSound) {
+  vesktest::TempDir data;
+  vesktest::TempDir out;
+  const std::string wav = out.Str() + "/heard.wav";
+  const RunResult result =
+      RunVesk({"run", VESK_SOURCE_DIR "/examples/hello", "--frames", "45", "--data", data.Str(),
+               "--touches", VESK_SOURCE_DIR "/examples/hello/taps.txt", "--audio-out", wav});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.console, testing::Contains("Tapper: tap at (640, 360)"));
+  EXPECT_THAT(result.console, testing::Contains("Tapper: tap at (320, 200)"));
+  auto bytes = engine::FileIo::ReadBytes(wav);
+  ASSERT_TRUE(bytes);
+  auto peak = [&](double from, double to) {
+    int loudest = 0;
+    for (std::size_t at = 44 + static_cast<std::size_t>(from * 48000) * 4;
+         at + 1 < bytes->size() && at < 44 + static_cast<std::size_t>(to * 48000) * 4; at += 2) {
+      const auto sample = static_cast<std::int16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8));
+      loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+  };
+  EXPECT_EQ(peak(0.0, 0.45), 0);
+  EXPECT_GT(peak(0.5, 0.7), 1000);
+  EXPECT_EQ(peak(0.75, 0.95), 0);
+  EXPECT_GT(peak(1.0, 1.2), 1000);
 }
 
 TEST(RunCommandTest, AScreenshotWithoutACameraIsBlack) {

@@ -10,6 +10,9 @@ Game.manager = vesk.VeskGameManager.Instance
 local greeter = engine.SceneObject.Find('/Greeter')
 Game.greeter = greeter:GetComponent('LuaBehaviour'):DoFile('game.Greeter')
 
+-- A touch on the screen plays a sound (try `--touches taps.txt --audio-out heard.wav`).
+Game.tapper = require('game.Tapper').Listen(greeter)
+
 -- The frame function counts the frames the scripts saw.
 Game.frames = 0
 vesk.VeskLuaManager.Instance.updateFn = function()
