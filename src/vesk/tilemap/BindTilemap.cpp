@@ -1,10 +1,13 @@
 #include "vesk/tilemap/BindTilemap.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
 #include "luabind/LuaState.h"
+#include "luabind/ScriptObjects.h"
 #include "vesk/tilemap/MeshMode.h"
 #include "vesk/tilemap/TileChunkManager.h"
 #include "vesk/tilemap/TileMapBehaviour.h"
@@ -65,7 +68,8 @@ void BindTilemap::RegisterTileMapData(luabind::LuaState& state) {
       .Property("Count", &D::Count)
       .Method("IsInBounds", &D::IsInBounds, {"x", "y"})
       .Method("HasTile", [](const D& data, int x, int y) { return data.GetItem(x, y) != nullptr; },
-              {"x", "y"});
+              {"x", "y"})
+      .Method("GetItem", &D::GetItem, {"x", "y"});
 }
 
 void BindTilemap::RegisterTileMeshBehaviour(luabind::LuaState& state) {
@@ -138,15 +142,22 @@ void BindTilemap::RegisterTileMapBehaviour(luabind::LuaState& state) {
       .Method("GetTileBoundsLocal", &T::GetTileBoundsLocal, {"x", "y"})
       .Method("GetTileBoundsWorld", &T::GetTileBoundsWorld, {"x", "y"})
       .Method("IsInBounds", &T::IsInBounds, {"x", "y"})
+      .Method("SetTile", &T::SetTile, {"x", "y", "sprite"})
       .Method("PaintTile", &T::PaintTile, {"x", "y", "color"})
       .Method("PaintEmptyTile", &T::PaintEmptyTile, {"x", "y"});
 }
 
 void BindTilemap::RegisterTileSheet(luabind::LuaState& state) {
   using S = TileSheet;
+  // Sheets a script makes live as long as its state, like its sprites.
+  luabind::ScriptObjects* kept = &luabind::ScriptObjects::Of(state.Raw());
   state.Vesk()
       .Class<S, engine::Object>("TileSheet")
       .Description("Sprites with stable ids: a new one takes the smallest free id.")
+      .Constructor([kept] { return kept->Keep(std::make_unique<S>()); })
+      .Constructor(
+          [kept](std::string name) { return kept->Keep(std::make_unique<S>(std::move(name))); },
+          {"name"})
       .Property("Names", &S::Names)
       .Property("Ids", &S::Ids)
       .Property("Count", &S::Count)
@@ -154,6 +165,8 @@ void BindTilemap::RegisterTileSheet(luabind::LuaState& state) {
       .Method("Lookup", static_cast<std::string (S::*)(int) const>(&S::Lookup), {"id"})
       .Method("Contains", static_cast<bool (S::*)(std::string_view) const>(&S::Contains), {"name"})
       .Method("Contains", static_cast<bool (S::*)(int) const>(&S::Contains), {"id"})
+      .Method("Add", &S::Add, {"sprite"})
+      .Method("Get", &S::Get, {"id"})
       .Method("Remove", &S::Remove, {"id"});
 }
 

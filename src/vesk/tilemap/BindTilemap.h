@@ -11,8 +11,8 @@ namespace vesk {
 // Tile maps as scripts see them: MeshMode, TileMeshSettings, TileMapData,
 // TileChunkManager, TileMapBehaviour, the chunk behaviours
 // (TileMeshBehaviour, TileMeshSingleQuadBehaviour, TileMeshQuadGridBehaviour)
-// and TileSheet. Members that take or give sprites wait for the engine's
-// sprites to be registered.
+// and TileSheet, with the engine's sprites as tiles. Sheets made by scripts
+// live as long as the state.
 class BindTilemap {
  public:
   static luabind::RegistrationList List();

@@ -6,6 +6,7 @@
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "luabind/BindEngine.h"
+#include "luabind/BindRender.h"
 #include "luabind/LuaHarness.h"
 #include "luabind/LuaState.h"
 #include "vesk/tilemap/BindTilemap.h"
@@ -24,6 +25,7 @@ class BindTilemapTest : public ::testing::Test {
  protected:
   BindTilemapTest() {
     luabind::BindEngine::List().Run(lua);
+    luabind::BindRender::List().Run(lua);
     vesk::BindTilemap::List().Run(lua);
     map = engine::SceneObject::Create("map")->AddComponent<vesk::TileMapBehaviour>();
     luabind::Converter<vesk::TileMapBehaviour*>::Push(lua.Raw(), map);
@@ -66,6 +68,72 @@ TEST_F(BindTilemapTest, AMapSizedAndPaintedFromLuaReadsBack) {
 
   lua.DoString("map:PaintEmptyTile(2, 1)", "=erase");
   EXPECT_EQ(Color32::From(Texture().GetPixel(8, 4)), Rgba(0, 0, 0, 0));
+}
+
+TEST_F(BindTilemapTest, AMapSetFromASheetPaintedInLuaShowsTheSheetsTexels) {
+  // Two tiles of 4 texels side by side, red and blue, the upper-right texel
+  // of the blue one white to show which way up it lands.
+  lua.DoString(R"(
+    local texels = engine.Texture2D(8, 4)
+    for y = 0, 3 do
+      for x = 0, 7 do
+        texels:SetPixel(x, y, x < 4 and engine.Color(1, 0, 0, 1) or engine.Color(0, 0, 1, 1))
+      end
+    end
+    texels:SetPixel(7, 3, engine.Color(1, 1, 1, 1))
+    texels:Apply()
+    sheet = vesk.TileSheet('dungeon')
+    local red = engine.Sprite.Create(texels, engine.Rect(0, 0, 4, 4), engine.Vector2(0, 0), 4)
+    red.name = 'red'
+    local blue = engine.Sprite.Create(texels, engine.Rect(4, 0, 4, 4), engine.Vector2(0, 0), 4)
+    blue.name = 'blue'
+    redId, blueId = sheet:Add(red), sheet:Add(blue)
+    map.MeshSettings = vesk.TileMeshSettings(3, 2, 4, 1)
+    map:CreateMesh()
+    map:SetTile(2, 1, sheet:Get(blueId))
+    map:SetTile(0, 0, sheet:Get(sheet:Lookup('red')))
+  )",
+               "=sheet");
+  lua.DoString("collectgarbage() collectgarbage()");
+  EXPECT_EQ(Eval<std::string>(lua, R"(
+    return string.format('%d %d %d %s %s %s', redId, blueId, sheet.Count,
+                         map.MapData:GetItem(2, 1).name, map.MapData:GetItem(0, 0).name,
+                         tostring(map.MapData:GetItem(1, 0)))
+  )"),
+            "0 1 2 blue red nil");
+  player.Step(1.0 / 30);
+  const engine::Texture2D& texture = Texture();
+  ASSERT_EQ(texture.Width(), 12);
+  ASSERT_EQ(texture.Height(), 8);
+  EXPECT_EQ(Color32::From(texture.GetPixel(8, 4)), kBlue);
+  EXPECT_EQ(Color32::From(texture.GetPixel(10, 7)), kBlue);
+  EXPECT_EQ(Color32::From(texture.GetPixel(11, 7)), Rgba(255, 255, 255));
+  EXPECT_EQ(Color32::From(texture.GetPixel(0, 0)), kRed);
+  EXPECT_EQ(Color32::From(texture.GetPixel(3, 3)), kRed);
+  EXPECT_EQ(Color32::From(texture.GetPixel(5, 1)), Rgba(0, 0, 0, 0));
+  EXPECT_EQ(Color32::From(texture.GetPixel(8, 3)), Rgba(0, 0, 0, 0));
+}
+
+TEST_F(BindTilemapTest, SheetsAndSpriteTilesRejectWhatTheyCannotHold) {
+  lua.DoString(R"(
+    map.MeshSettings = vesk.TileMeshSettings(2, 2, 4, 1)
+    map:CreateMesh()
+    sheet = vesk.TileSheet()
+    tile = engine.Sprite.Create(engine.Texture2D(4, 4), engine.Rect(0, 0, 4, 4))
+  )");
+  const struct {
+    std::string code;
+    std::string error;
+  } cases[] = {
+      {"sheet:Get(0)", "0"},
+      {"sheet:Add(nil)", "Value cannot be null. (Parameter 'sprite')"},
+      {"map:SetTile(2, 0, tile)", "Tile (2, 0) is outside the map of 2 x 2 tiles"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf(lua, c.code), c.error) << c.code;
+  }
+  EXPECT_EQ(map->TileCount(), 0);
+  EXPECT_EQ(Eval<int>(lua, "return sheet.Count"), 0);
 }
 
 TEST_F(BindTilemapTest, TheMapsErrorsReachTheScript) {

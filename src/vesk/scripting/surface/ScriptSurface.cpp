@@ -1,6 +1,7 @@
 #include "vesk/scripting/surface/ScriptSurface.h"
 
 #include "luabind/BindEngine.h"
+#include "luabind/BindRender.h"
 #include "luabind/LuaState.h"
 #include "vesk/assets/BindAssets.h"
 #include "vesk/audio/BindAudio.h"
@@ -22,7 +23,8 @@ luabind::RegistrationList ScriptSurface::List() {
   luabind::RegistrationList list = luabind::BindEngine::List();
   // The Lua host's own classes come before the subsystems whose behaviours
   // and operations derive from them.
-  list.Append(BindScripting::List())
+  list.Append(luabind::BindRender::List())
+      .Append(BindScripting::List())
       .Append(BindSupport::List())
       .Append(BindStartup::List())
       .Append(BindLanguage::List())

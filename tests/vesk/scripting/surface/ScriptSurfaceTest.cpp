@@ -29,6 +29,9 @@ std::set<std::string> RegisteredNames(const luabind::LuaState& state) {
 
 // What the framework adds to the engine's own registrations, by script name.
 const std::set<std::string> kFrameworkNames = {
+    // textures, sprites and sprite renderers
+    "engine.FilterMode", "engine.TextureWrapMode", "engine.TextureFormat", "engine.Texture2D",
+    "engine.Sprite", "engine.Renderer", "engine.SpriteRenderer",
     // the Lua host: waits for frame tasks, the behaviour bridge, the manager
     "engine.WaitInstruction", "engine.AsyncOperation", "engine.WaitForSeconds",
     "engine.WaitForSecondsRealtime", "engine.WaitForEndOfFrame", "engine.WaitUntil",
