@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/input/Input.h"
+#include "engine/input/sdl/SdlInputTranslator.h"
+
 namespace engine {
 namespace {
 
@@ -43,6 +46,8 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("Cannot open a window: " + reason);
   }
+  input_ = std::make_unique<SdlInputTranslator>(Input::Queue());
+  input_->SetWindowSize(width, height);
 }
 
 SdlWindow::~SdlWindow() {
@@ -89,6 +94,7 @@ void SdlWindow::Present(const RenderTarget& image) {
 bool SdlWindow::PollCloseRequested() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    input_->Translate(event);
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       closeRequested_ = true;

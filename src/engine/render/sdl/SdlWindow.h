@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/render/Window.h"
@@ -10,8 +11,11 @@ struct SDL_Window;
 
 namespace engine {
 
+class SdlInputTranslator;
+
 // The window back-end on SDL2: a window with an accelerated or software
-// renderer and one streaming texture the frames are copied into.
+// renderer and one streaming texture the frames are copied into. Its mouse,
+// touch and key events become the engine's input (the mouse as one touch).
 class SdlWindow final : public Window {
  public:
   SdlWindow(const std::string& title, int width, int height);
@@ -32,6 +36,7 @@ class SdlWindow final : public Window {
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   bool closeRequested_ = false;
+  std::unique_ptr<SdlInputTranslator> input_;
 };
 
 }  // namespace engine
