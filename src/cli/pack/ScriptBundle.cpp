@@ -7,16 +7,10 @@
 #include "cli/pack/PackError.h"
 #include "engine/assets/AssetTypes.h"
 #include "engine/core/FileIo.h"
+#include "vesk/scripting/ModuleKey.h"
 #include "vesk/support/CryptographHelper.h"
 
 namespace vesk::pack {
-
-std::string ScriptBundle::ModuleKey(std::string_view moduleName) {
-  std::string key(moduleName);
-  std::replace(key.begin(), key.end(), '.', '_');
-  std::replace(key.begin(), key.end(), '/', '_');
-  return key;
-}
 
 BundleWriter ScriptBundle::Read(const std::filesystem::path& contentRoot,
                                 const std::filesystem::path& folder,
@@ -37,7 +31,7 @@ BundleWriter ScriptBundle::Read(const std::filesystem::path& contentRoot,
     const auto relative = file.lexically_relative(contentRoot);
     if (file.extension() != ".lua") throw PackError(relative, "only .lua scripts belong here");
     std::string module = file.lexically_relative(folder).replace_extension().generic_string();
-    std::string key = ModuleKey(module);
+    std::string key = ModuleKey::Of(module);
     auto [at, added] = keys.emplace(key, relative);
     if (!added) {
       throw PackError(relative, "has the module key " + key + " of " + at->second.generic_string());

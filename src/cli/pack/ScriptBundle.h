@@ -20,8 +20,6 @@ class ScriptBundle {
  public:
   static constexpr std::string_view kFileName = "lua.zpk";
 
-  // A module name with "." and then "/" turned into "_".
-  static std::string ModuleKey(std::string_view moduleName);
   // Throws PackError for a file that is not a script or two scripts with
   // one key.
   static BundleWriter Read(const std::filesystem::path& contentRoot,
