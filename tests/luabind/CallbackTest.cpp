@@ -8,10 +8,12 @@
 
 #include "Fixtures.h"
 #include "LuaHarness.h"
+#include "engine/core/Console.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "luabind/LuaDelegate.h"
 #include "support/ExpectError.h"
 
 namespace luabindtest {
@@ -165,6 +167,25 @@ TEST_F(CallbackTest, AReferenceOutlivingItsStateIsEmpty) {
   EXPECT_TRUE(answer.IsNil());
   vesktest::ExpectError<std::logic_error>([&] { answer.Call<int>(); },
                                           "the Lua function is empty or its state is closed");
+}
+
+TEST_F(CallbackTest, ADelegateEitherRaisesOrReportsTheScriptsError) {
+  const auto failing = Eval<luabind::LuaFunction>(
+      lua, "return function(n) if n > 1 then error('too many: ' .. n) end end");
+  using Delegate = luabind::LuaDelegate<void(int)>;
+
+  const Delegate::Callback raising = Delegate::Wrap(failing);
+  raising(1);
+  vesktest::ExpectError<luabind::LuaError>([&] { raising(2); }, testing::HasSubstr("too many: 2"));
+
+  engine::ConsoleCapture capture;
+  const Delegate::Callback reporting = Delegate::Wrap(failing, luabind::LuaErrors::Report);
+  reporting(3);
+  const std::vector<std::string> errors = capture.Texts(engine::LogSeverity::Error);
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_THAT(errors[0], testing::HasSubstr("too many: 3"));
+  // Either way the callback still gives its function back.
+  EXPECT_FALSE(Delegate::Unwrap(reporting).IsNil());
 }
 
 }  // namespace

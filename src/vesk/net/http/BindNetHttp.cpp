@@ -1,7 +1,6 @@
 #include "vesk/net/http/BindNetHttp.h"
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Console.h"
 #include "engine/web/WebForm.h"
 #include "engine/web/WebRequest.h"
+#include "luabind/LuaDelegate.h"
 #include "luabind/LuaState.h"
 #include "vesk/net/http/DownloadManager.h"
 
@@ -22,36 +21,16 @@ using Request = DownloadManager::Request;
 using Bytes = std::vector<std::uint8_t>;
 using Headers = std::map<std::string, std::string>;
 
-// A host callback made of a Lua function. It keeps the function, so the
-// property that holds the callback can give it back.
-template <typename Signature>
-struct LuaDelegate;
-
-template <typename... Args>
-struct LuaDelegate<void(Args...)> {
-  luabind::LuaFunction function;
-
-  void operator()(Args... args) const {
-    try {
-      function.Call(std::forward<Args>(args)...);
-    } catch (const std::exception& error) {
-      engine::Console::Error(error.what());
-    }
-  }
-};
-
+// Download callbacks run inside the manager's queue: a script error is
+// reported and the queue goes on.
 template <typename Signature>
 std::function<Signature> ToDelegate(const luabind::LuaFunction& function) {
-  if (function.IsNil()) {
-    return {};
-  }
-  return LuaDelegate<Signature>{function};
+  return luabind::LuaDelegate<Signature>::Wrap(function, luabind::LuaErrors::Report);
 }
 
 template <typename Signature>
 luabind::LuaFunction FromDelegate(const std::function<Signature>& delegate) {
-  const auto* lua = delegate.template target<LuaDelegate<Signature>>();
-  return lua != nullptr ? lua->function : luabind::LuaFunction();
+  return luabind::LuaDelegate<Signature>::Unwrap(delegate);
 }
 
 using DownloadSignature = void(const std::shared_ptr<engine::WebRequest>&);
