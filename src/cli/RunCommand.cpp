@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/DungeonMapBehaviour.h"
+#include "cli/FramePacer.h"
 #include "cli/HelloBehaviour.h"
 #include "cli/LuaGame.h"
 #include "cli/ManualTime.h"
+#include "cli/RunAudio.h"
 #include "cli/SceneFile.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Formatter.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchTrack.h"
@@ -222,9 +223,9 @@ void RunCommand::RunFrames(const Options& options, const LuaGame& lua, std::ostr
     input.AddSource(
         std::make_shared<engine::TouchTrackSource>(engine::TouchTrack::Load(options.touchTrack)));
   }
-  // Headless the mix advances with the frames; --audio-out keeps what was heard.
-  engine::NullAudioDevice audio(engine::AudioMixer::Main(), {.wavFile = options.audioOut});
-  audio.AttachTo(player);
+  RunAudio audio(player, window != nullptr, options.audioOut);
+  std::optional<FramePacer> pacer;
+  if (window) pacer.emplace(engine::Player::ManualFrameLength());
   engine::ScreenRenderer screen(player);
   if (window) {
     screen.SetPresenter([&window](const engine::RenderTarget& image) { window->Present(image); });
@@ -246,6 +247,7 @@ void RunCommand::RunFrames(const Options& options, const LuaGame& lua, std::ostr
                           : engine::RenderTarget(engine::Screen::Width(), engine::Screen::Height()),
                       shot.file);
     }
+    if (pacer) pacer->WaitForNextFrame();
   }
   lua.CheckStarted();
   const double gameTime = engine::Time::GameTime();

@@ -57,10 +57,14 @@ void Player::Step(double seconds) {
   RunFrameOfLength(seconds);
 }
 
+double Player::ManualFrameLength() {
+  const int rate = Application::TargetFrameRate();
+  return 1.0 / (rate > 0 ? rate : kDefaultFrameRate);
+}
+
 void Player::RunFrame() {
   if (clock_ == PlayerClock::Manual) {
-    int rate = Application::TargetFrameRate();
-    RunFrameOfLength(1.0 / (rate > 0 ? rate : kDefaultFrameRate));
+    RunFrameOfLength(ManualFrameLength());
     return;
   }
   double now = Time::RealtimeSinceStartup();

@@ -43,6 +43,8 @@ class Player {
   // Manual clock: one frame of 1 / Application::TargetFrameRate() seconds
   // (30 per second when unset). Real clock: the time since the last frame.
   void RunFrame();
+  // The length of one RunFrame on the manual clock.
+  static double ManualFrameLength();
 
   // Hooks run in registration order; the id removes one.
   int AddHook(PlayerPhase phase, std::function<void()> hook);
