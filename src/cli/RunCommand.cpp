@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "cli/DungeonMapBehaviour.h"
 #include "cli/HelloBehaviour.h"
 #include "cli/LuaGame.h"
 #include "cli/ManualTime.h"
@@ -30,6 +29,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 #include "vesk/io/PartFile.h"
+#include "vesk/tilemap/TileMapComponents.h"
 
 namespace vesk::cli {
 namespace {
@@ -201,9 +201,8 @@ void RunCommand::SetUpApplication(const Options& options) {
                                                                         : options.dataFolder);
   engine::BuildSettings::Load(game / kBuildSettingsFile);
   engine::ComponentRegistry::RegisterComponent<HelloBehaviour>(HelloBehaviour::kClassName);
-  engine::ComponentRegistry::RegisterComponent<DungeonMapBehaviour>(
-      DungeonMapBehaviour::kClassName);
   engine::RenderComponents::Register();
+  TileMapComponents::Register();
   engine::SceneManager::RegisterSceneBuilder(
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });
 }
