@@ -44,6 +44,11 @@ class TileSheetBundleTest : public testing::Test {
     content.Write("bundles/tiles.zpk/map.template.json",
                   R"({"components": [{"type": "TileMapBehaviour", "tilesX": 3, "tilesY": 2,
                                       "tileSize": 0.5, "meshMode": "QuadGrid"}]})");
+    content.Write("bundles/tiles.zpk/hexmap.template.json",
+                  R"({"components": [{"type": "TileMapBehaviour", "tilesX": 3, "tilesY": 2,
+                                      "meshMode": "Hex"}]})");
+    content.Write("bundles/tiles.zpk/flatmap.template.json",
+                  R"({"components": [{"type": "TileMapBehaviour", "tilesX": 3}]})");
     content.Write("bundles/far.zpk/far.data.json",
                   R"({"tiles": [{"$asset": "wall", "bundle": "tiles.zpk", "type": "Sprite"}]})");
   }
@@ -133,6 +138,30 @@ TEST_F(TileSheetBundleTest, AnObjectTemplateGivesAMapItsSettings) {
   map->SetTile(2, 1, vesk::TileSheet::Load(*tiles, "dungeon")->Get(1));
   EXPECT_EQ(map->TileCount(), 1);
   EXPECT_TRUE(console.Texts().empty()) << testing::PrintToString(console.Texts());
+}
+
+// The map keeps its own 2 x 2 settings and the reason is logged.
+TEST_F(TileSheetBundleTest, ATemplatesSettingsTheMapCannotTakeAreLoggedAndLeaveTheDefaults) {
+  engine::Player player(engine::PlayerClock::Manual);
+  engine::Ref<engine::AssetBundle> tiles = Open("tiles.zpk");
+  ASSERT_TRUE(tiles);
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"hexmap", "at /components/0/meshMode: unknown meshMode 'Hex'"},
+               {"flatmap", "A single-quad map of 3 x 0 tiles"}};
+  for (const auto& c : cases) {
+    console.Clear();
+    auto maker = tiles->LoadAsset<engine::ObjectTemplate>(c.name, engine::AssetTypes::kSceneObject);
+    ASSERT_TRUE(maker) << c.name;
+    auto* map = maker->Instantiate()->GetComponent<vesk::TileMapBehaviour>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->MeshSettings()->TilesX(), 2) << c.name;
+    EXPECT_TRUE(map->HasMesh()) << c.name;
+    EXPECT_THAT(console.Texts(engine::LogSeverity::Error),
+                testing::ElementsAre(HasSubstr(c.reason)))
+        << c.name;
+  }
 }
 
 }  // namespace
