@@ -7,7 +7,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cli/DungeonMapBehaviour.h"
 #include "cli/FramePacer.h"
 #include "cli/HelloBehaviour.h"
 #include "cli/LuaGame.h"
@@ -31,6 +30,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
 #include "vesk/io/PartFile.h"
+#include "vesk/tilemap/TileMapComponents.h"
 
 namespace vesk::cli {
 namespace {
@@ -202,9 +202,8 @@ void RunCommand::SetUpApplication(const Options& options) {
                                                                         : options.dataFolder);
   engine::BuildSettings::Load(game / kBuildSettingsFile);
   engine::ComponentRegistry::RegisterComponent<HelloBehaviour>(HelloBehaviour::kClassName);
-  engine::ComponentRegistry::RegisterComponent<DungeonMapBehaviour>(
-      DungeonMapBehaviour::kClassName);
   engine::RenderComponents::Register();
+  TileMapComponents::Register();
   engine::SceneManager::RegisterSceneBuilder(
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });
 }

@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
-#include "cli/DungeonMapBehaviour.h"
 #include "cli/RunCommand.h"
 #include "cli/VeskRun.h"
 #include "engine/assets/PngCodec.h"
@@ -344,31 +343,44 @@ TEST(RunCommandTest, AWindowWithoutADisplayIsAClearError) {
   EXPECT_NE(err.find("vesk run: Cannot open a window"), std::string::npos) << err;
 }
 
-TEST(RunCommandTest, TheDungeonExampleDrawsItsGeneratedLevelAsATileMap) {
+// What examples/dungeon's scripts (lua/game/Dungeon.lua) generate and draw.
+constexpr int kDungeonSeed = 1001;
+constexpr int kDungeonWidth = 40;
+constexpr int kDungeonHeight = 24;
+constexpr int kTileTexels = 16;
+const char* const kDungeonSheet =
+    VESK_SOURCE_DIR "/examples/dungeon/content/bundles/tiles.zpk/dungeontiles.png";
+
+TEST(RunCommandTest, TheLuaDungeonExampleDrawsItsGeneratedLevelFromTheBundlesTileSheet) {
   vesktest::TempDir data;
   vesktest::TempDir out;
   const std::string file = out.Str() + "/dungeon.png";
   const RunResult result = RunVesk({"run", VESK_SOURCE_DIR "/examples/dungeon", "--frames", "1",
                                     "--data", data.Str(), "--screenshot", "1:" + file});
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_THAT(result.console,
+              testing::Contains("Dungeon: 40 x 24 tiles from the sheet \"dungeon\" of 8 sprites"));
   auto image = ReadPng(file);
   ASSERT_TRUE(image);
+  auto sheet = ReadPng(kDungeonSheet);
+  ASSERT_TRUE(sheet);
   // The same level again, from the same seed.
-  engine::Random::InitState(DungeonMapBehaviour::kSeed);
+  engine::Random::InitState(kDungeonSeed);
   DungeonGenerator generator;
-  const DungenonGrid& level =
-      generator.Generate(DungeonMapBehaviour::kWidth, DungeonMapBehaviour::kHeight);
-  // The camera shows 25 units on 720 rows around the level's middle.
+  const DungenonGrid& level = generator.Generate(kDungeonWidth, kDungeonHeight);
+  // The camera shows 25 units on 720 rows around the level's middle; each
+  // tile is sampled at texel (9, 9) from its lower left, the sheet holding
+  // the tile types side by side in the order of their values.
   const float pixelsPerUnit = 720 / 25.0f;
   int walls = 0;
   int floors = 0;
-  for (int y = 0; y < DungeonMapBehaviour::kHeight; ++y) {
-    for (int x = 0; x < DungeonMapBehaviour::kWidth; ++x) {
+  for (int y = 0; y < kDungeonHeight; ++y) {
+    for (int x = 0; x < kDungeonWidth; ++x) {
       const auto px = static_cast<int>(640 + (x + 0.6f - 20) * pixelsPerUnit);
       const auto py = static_cast<int>(360 + (y + 0.6f - 12) * pixelsPerUnit);
       const TileType type = level.GetItem(x, y);
-      const engine::Color32 c = DungeonMapBehaviour::TileColour(type);
-      ASSERT_EQ(PixelAt(*image, px, 719 - py), (std::vector<int>{c.r, c.g, c.b, 255}))
+      const int texel = static_cast<int>(type) * kTileTexels + 9;
+      ASSERT_EQ(PixelAt(*image, px, 719 - py), PixelAt(*sheet, texel, kTileTexels - 1 - 9))
           << "tile " << x << "," << y;
       walls += type == TileType::Wall ? 1 : 0;
       floors += type == TileType::Floor ? 1 : 0;
@@ -376,6 +388,22 @@ TEST(RunCommandTest, TheDungeonExampleDrawsItsGeneratedLevelAsATileMap) {
   }
   EXPECT_GT(walls, 100);
   EXPECT_GT(floors, 100);
+  // Walls and floors look different, so the comparison above tells them apart.
+  EXPECT_NE(PixelAt(*sheet, static_cast<int>(TileType::Wall) * kTileTexels + 9, 6),
+            PixelAt(*sheet, static_cast<int>(TileType::Floor) * kTileTexels + 9, 6));
+}
+
+TEST(RunCommandTest, ADungeonWhoseBundleLacksTheSheetSaysSo) {
+  vesktest::TempDir game;
+  vesktest::TempDir data;
+  std::filesystem::copy(VESK_SOURCE_DIR "/examples/dungeon", game.Path() / "dungeon",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(game.Path() / "dungeon/content/bundles/tiles.zpk/dungeon.data.json");
+  const RunResult result =
+      RunVesk({"run", (game.Path() / "dungeon").string(), "--frames", "1", "--data", data.Str()});
+  const std::string console = testing::PrintToString(result.console);
+  EXPECT_NE(console.find("The bundle 'tiles.zpk' holds no tile sheet 'dungeon'"), std::string::npos)
+      << console;
 }
 
 TEST(RunCommandTest, AnUnreadableSceneFileIsAClearError) {

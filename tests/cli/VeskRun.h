@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/core/Console.h"
 #include "support/IoTestSandbox.h"
+#include "vesk/assets/AssetBundleManager.h"
 
 namespace vesk::cli {
 
@@ -25,6 +27,9 @@ inline RunResult RunVesk(const std::vector<std::string>& args) {
   std::ostringstream err;
   const int exitCode = CommandLine::Main(args, out, err);
   vesktest::ResetFrameworkState();
+  // The bundles a run opened would close with its process.
+  vesk::AssetBundleManager::ResetForTests();
+  engine::AssetBundle::UnloadAllAssetBundles(true);
   return {exitCode, out.str(), err.str(), capture.Texts()};
 }
 

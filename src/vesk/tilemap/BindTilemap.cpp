@@ -1,6 +1,7 @@
 #include "vesk/tilemap/BindTilemap.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "vesk/tilemap/MeshMode.h"
 #include "vesk/tilemap/TileChunkManager.h"
 #include "vesk/tilemap/TileMapBehaviour.h"
+#include "vesk/tilemap/TileMapComponents.h"
 #include "vesk/tilemap/TileMapData.h"
 #include "vesk/tilemap/TileMeshBehaviour.h"
 #include "vesk/tilemap/TileMeshQuadGridBehaviour.h"
@@ -123,6 +125,8 @@ void BindTilemap::RegisterTileChunkManager(luabind::LuaState& state) {
 
 void BindTilemap::RegisterTileMapBehaviour(luabind::LuaState& state) {
   using T = TileMapBehaviour;
+  // Scripts add maps and chunks by class name, and Instantiate copies them.
+  TileMapComponents::Register();
   state.Vesk()
       .Class<T, engine::Behaviour>("TileMapBehaviour")
       .Description("A tile map drawn by chunk objects below its own.")
@@ -158,6 +162,13 @@ void BindTilemap::RegisterTileSheet(luabind::LuaState& state) {
       .Constructor(
           [kept](std::string name) { return kept->Keep(std::make_unique<S>(std::move(name))); },
           {"name"})
+      .StaticMethod(
+          "Load",
+          [kept](const engine::Ref<engine::AssetBundle>& bundle, std::string_view sheetName) {
+            if (!bundle) throw std::invalid_argument(TileMeshBehaviour::NullValueMessage("bundle"));
+            return kept->Keep(S::Load(*bundle, sheetName));
+          },
+          {"bundle", "sheetName"})
       .Property("Names", &S::Names)
       .Property("Ids", &S::Ids)
       .Property("Count", &S::Count)

@@ -8,6 +8,20 @@
 
 namespace vesk {
 
+// The chunk manager points at the original's chunks: the copy makes its own.
+TileMapBehaviour::TileMapBehaviour(const TileMapBehaviour& other)
+    : engine::Behaviour(other),
+      tileMapData_(other.tileMapData_),
+      tileMeshSettings_(other.tileMeshSettings_),
+      emptyColors_(other.emptyColors_) {}
+
+void TileMapBehaviour::OnCloned(const engine::CloneMap&) {
+  if (!chunkManager_ && tileMeshSettings_) {
+    chunkManager_ = std::make_unique<TileChunkManager>();
+    chunkManager_->Initialize(this, tileMeshSettings_);
+  }
+}
+
 void TileMapBehaviour::Awake() {
   if (!tileMeshSettings_) tileMeshSettings_ = TileMeshSettings(2, 2);
   if (!chunkManager_) {
@@ -40,6 +54,17 @@ void TileMapBehaviour::SetMeshSettings(const TileMeshSettings* value) {
   tileMapData_.SetSize(value->TilesX(), value->TilesY());
   // Chunks of a new kind start empty: they get the stored sprites again.
   if (newKind) SetStoredTiles();
+}
+
+void TileMapBehaviour::PresetMeshSettings(const TileMeshSettings& value) {
+  if (chunkManager_) {
+    SetMeshSettings(&value);
+    return;
+  }
+  TileChunkManager::CheckSettings(value);
+  CheckMapSize(value);
+  tileMeshSettings_ = value;
+  tileMapData_.SetSize(value.TilesX(), value.TilesY());
 }
 
 void TileMapBehaviour::SetStoredTiles() {

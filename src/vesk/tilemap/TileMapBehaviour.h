@@ -18,10 +18,15 @@ namespace vesk {
 // A tile map: the sprite of every tile, drawn by chunk objects below the
 // map's object (see TileChunkManager). Without settings of its own it is a
 // 2 x 2 single-quad map of 16-texel tiles one unit wide. While the player
-// runs, the mesh is built on creation. Main thread only.
+// runs, the mesh is built on creation. A copy (from Instantiate) keeps the
+// sprites and settings and finds its own copied chunks by name. Main thread
+// only.
 class TileMapBehaviour : public engine::Behaviour {
  public:
   static constexpr const char* kClassName = "TileMapBehaviour";
+
+  TileMapBehaviour() = default;
+  TileMapBehaviour(const TileMapBehaviour& other);
 
   const std::optional<TileMeshSettings>& MeshSettings() const { return tileMeshSettings_; }
   // Applies the settings to the chunks, forgets every sprite when the
@@ -29,6 +34,9 @@ class TileMapBehaviour : public engine::Behaviour {
   // Settings the chunks cannot draw, or a map below 1 x 1 ("Size x is less
   // than 1"), are refused before anything changes.
   void SetMeshSettings(const TileMeshSettings* value);
+  // Before the map wakes (an object template's fields), the settings are
+  // checked and kept for Awake to build with; later, as SetMeshSettings.
+  void PresetMeshSettings(const TileMeshSettings& value);
 
   // Made anew, with "Recreating TileMeshGrid" logged, when there is none.
   TileChunkManager& ChunkManager();
@@ -59,6 +67,7 @@ class TileMapBehaviour : public engine::Behaviour {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void OnCloned(const engine::CloneMap& map) override;
 
  private:
   class TileMeshSingleQuadBehaviour& PaintableChunk();

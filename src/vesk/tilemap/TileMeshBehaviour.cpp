@@ -9,6 +9,12 @@
 
 namespace vesk {
 
+TileMeshBehaviour::TileMeshBehaviour(const TileMeshBehaviour& other)
+    : engine::Behaviour(other),
+      material_(other.material_ ? std::make_shared<engine::Material>(*other.material_) : nullptr),
+      settings_(other.settings_),
+      mesh_(other.mesh_ ? std::make_shared<engine::Mesh>(*other.mesh_) : nullptr) {}
+
 std::string TileMeshBehaviour::NullValueMessage(const std::string& parameter) {
   return "Value cannot be null. (Parameter '" + parameter + "')";
 }
@@ -29,6 +35,14 @@ void TileMeshBehaviour::SetSettings(const TileMeshSettings* value) {
   settings_ = *value;
   Material();
   mesh_ = CreateMesh();
+  AttachMesh();
+}
+
+void TileMeshBehaviour::OnCloned(const engine::CloneMap&) {
+  if (mesh_) AttachMesh();
+}
+
+void TileMeshBehaviour::AttachMesh() {
   engine::SceneObject* object = GetSceneObject();
   auto* filter = object->GetComponent<engine::MeshFilter>();
   if (filter == nullptr) filter = object->AddComponent<engine::MeshFilter>();

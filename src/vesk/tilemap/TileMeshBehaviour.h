@@ -18,10 +18,14 @@ namespace vesk {
 // One chunk of a tile map: a mesh drawn with a "Sprites/Default" material by
 // the MeshRenderer of its object, rebuilt whenever its settings change.
 // Tiles are addressed from (0, 0) at the chunk's origin, x to the right and y
-// up; a tile outside the settings' tile counts is refused.
+// up; a tile outside the settings' tile counts is refused. A copy (from
+// Instantiate) draws its own copies of the mesh and material.
 class TileMeshBehaviour : public engine::Behaviour {
  public:
   static constexpr int kSortingOrder = -2;
+
+  TileMeshBehaviour() = default;
+  TileMeshBehaviour(const TileMeshBehaviour& other);
 
   // Absent until first set.
   const std::optional<TileMeshSettings>& Settings() const { return settings_; }
@@ -54,8 +58,14 @@ class TileMeshBehaviour : public engine::Behaviour {
  protected:
   virtual std::shared_ptr<engine::Mesh> CreateMesh() = 0;
   void OnDestroy() override;
+  // The copied object's filter and renderer still hold the original's mesh
+  // and material: they get this chunk's own.
+  void OnCloned(const engine::CloneMap& map) override;
 
  private:
+  // The mesh into the object's filter, the material onto its renderer.
+  void AttachMesh();
+
   std::shared_ptr<engine::Material> material_;
   std::optional<TileMeshSettings> settings_;
   std::shared_ptr<engine::Mesh> mesh_;

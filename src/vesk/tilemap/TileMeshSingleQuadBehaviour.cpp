@@ -17,6 +17,39 @@ std::int64_t TextureSide(int tiles, int resolution) {
 
 }  // namespace
 
+TileMeshSingleQuadBehaviour::TileMeshSingleQuadBehaviour(const TileMeshSingleQuadBehaviour& other)
+    : TileMeshBehaviour(other),
+      texture_(other.texture_ ? CopyTexture(*other.texture_) : nullptr),
+      textureDirty_(other.textureDirty_) {}
+
+// Drawing sees what it saw of the original, and the texels painted since
+// wait for the copy's own upload.
+std::unique_ptr<engine::Texture2D> TileMeshSingleQuadBehaviour::CopyTexture(
+    const engine::Texture2D& original) {
+  const int width = original.Width();
+  const int height = original.Height();
+  auto copy =
+      std::make_unique<engine::Texture2D>(original.Name(), width, height, original.Format());
+  copy->SetFilterMode(original.GetFilterMode());
+  copy->SetWrapMode(original.GetWrapMode());
+  const std::uint8_t* uploaded = original.UploadedPixels();
+  std::vector<engine::Color32> seen(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    seen[i] = {uploaded[4 * i], uploaded[4 * i + 1], uploaded[4 * i + 2], uploaded[4 * i + 3]};
+  }
+  copy->SetPixels32(0, 0, width, height, seen);
+  copy->Apply();
+  if (original.HasUnappliedChanges()) {
+    copy->SetPixels32(0, 0, width, height, original.GetPixels32(0, 0, width, height));
+  }
+  return copy;
+}
+
+void TileMeshSingleQuadBehaviour::OnCloned(const engine::CloneMap& map) {
+  TileMeshBehaviour::OnCloned(map);
+  if (texture_) SetMaterialTexture(texture_.get());
+}
+
 void TileMeshSingleQuadBehaviour::CheckSettings(const TileMeshSettings& settings) {
   TileMeshBehaviour::CheckSettings(settings);
   const std::int64_t width = TextureSide(settings.TilesX(), settings.TileResolution());

@@ -12,9 +12,13 @@ namespace vesk {
 // Draws the whole map as one quad with one texture that tiles are painted
 // into, TileResolution x TileResolution texels a tile. While the player runs,
 // painted texels reach drawing once per frame, after the frame's updates;
-// without a running player they reach it at once.
+// without a running player they reach it at once. A copy paints into a
+// texture of its own that starts with the original's texels.
 class TileMeshSingleQuadBehaviour final : public TileMeshBehaviour {
  public:
+  TileMeshSingleQuadBehaviour() = default;
+  TileMeshSingleQuadBehaviour(const TileMeshSingleQuadBehaviour& other);
+
   // The painted texels stay, in the lower-left part of a new texture, unless
   // the resolution changes.
   void SetSettings(const TileMeshSettings* value) override;
@@ -38,8 +42,10 @@ class TileMeshSingleQuadBehaviour final : public TileMeshBehaviour {
   std::shared_ptr<engine::Mesh> CreateMesh() override;
   void LateUpdate() override;
   void OnDestroy() override;
+  void OnCloned(const engine::CloneMap& map) override;
 
  private:
+  static std::unique_ptr<engine::Texture2D> CopyTexture(const engine::Texture2D& original);
   void CreateTexture(bool keepData);
   void Painted();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/assets/AssetTypes.h"
+#include "engine/assets/DataAsset.h"
 #include "vesk/tilemap/TileMeshBehaviour.h"
 
 namespace vesk {
@@ -13,7 +15,39 @@ std::string NameOf(const TileEntry& entry) {
   return entry.Sprite ? entry.Sprite->Name() : std::string();
 }
 
+void AddSprites(TileSheet& sheet, const engine::DataFields& fields) {
+  const engine::DataFields tiles = fields.Get("tiles");
+  if (!tiles.IsArray()) tiles.Fail("must be a list of sprite references");
+  for (std::size_t i = 0; i < tiles.Count(); ++i) {
+    const engine::DataFields entry = tiles.At(i);
+    engine::Ref<engine::Sprite> sprite = entry.AsAsset().As<engine::Sprite>();
+    if (!sprite) {
+      const engine::AssetReference reference = entry.AsReference();
+      entry.Fail("names no loaded sprite: '" + reference.asset + "'" +
+                 (reference.bundle.empty() ? "" : " of the bundle '" + reference.bundle + "'"));
+    }
+    sheet.Add(sprite);
+  }
+}
+
 }  // namespace
+
+std::unique_ptr<TileSheet> TileSheet::Load(engine::AssetBundle& bundle,
+                                           std::string_view sheetName) {
+  const auto data = bundle.LoadAsset<engine::DataAsset>(sheetName, engine::AssetTypes::kDataAsset);
+  if (!data) {
+    throw std::invalid_argument("The bundle '" + bundle.Name() + "' holds no tile sheet '" +
+                                std::string(sheetName) + "'");
+  }
+  auto sheet = std::make_unique<TileSheet>(std::string(sheetName));
+  try {
+    AddSprites(*sheet, data->Fields());
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("The tile sheet '" + std::string(sheetName) + "' of the bundle '" +
+                             bundle.Name() + "': " + e.what());
+  }
+  return sheet;
+}
 
 std::vector<std::string> TileSheet::Names() const {
   std::vector<std::string> names;

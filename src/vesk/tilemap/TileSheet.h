@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/Sprite.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
@@ -16,6 +18,15 @@ namespace vesk {
 class TileSheet : public engine::Object {
  public:
   explicit TileSheet(std::string name = "TileSheet") : engine::Object(std::move(name)) {}
+
+  // The sheet a bundle describes in the data asset of that name,
+  // {"tiles": [sprite references]}, ids from 0 in list order. Throws
+  // std::invalid_argument "The bundle '<bundle>' holds no tile sheet
+  // '<name>'" when the asset is missing or cannot be loaded (logged), and
+  // std::runtime_error naming the sheet, the entry's place and the asset
+  // for an entry that is no loaded sprite (another type, or a sprite of a
+  // bundle that is not open).
+  static std::unique_ptr<TileSheet> Load(engine::AssetBundle& bundle, std::string_view sheetName);
 
   // The sprites' names and the ids, in list order.
   std::vector<std::string> Names() const;

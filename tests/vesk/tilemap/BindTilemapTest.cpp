@@ -153,6 +153,30 @@ TEST_F(BindTilemapTest, TheMapsErrorsReachTheScript) {
   }
 }
 
+TEST_F(BindTilemapTest, ScriptsAddMapsByClassNameAndCopyThem) {
+  lua.DoString(R"(
+    local object = engine.SceneObject('named')
+    named = object:AddComponent('TileMapBehaviour')
+    named.MeshSettings = vesk.TileMeshSettings(2, 1, 4, 1)
+    named:PaintTile(0, 0, engine.Color(1, 0, 0, 1))
+    local copyObject = engine.SceneObject.Instantiate(object)
+    copy = copyObject:GetComponent('TileMapBehaviour')
+    copy:PaintTile(0, 0, engine.Color(0, 0, 1, 1))
+  )",
+               "=named");
+  auto* named = Eval<vesk::TileMapBehaviour*>(lua, "return named");
+  auto* copy = Eval<vesk::TileMapBehaviour*>(lua, "return copy");
+  ASSERT_NE(named, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(named, copy);
+  auto texture = [](vesk::TileMapBehaviour* map) {
+    return dynamic_cast<vesk::TileMeshSingleQuadBehaviour*>(map->ChunkManager().Chunk())->Texture();
+  };
+  EXPECT_EQ(Color32::From(texture(named)->GetPixel(1, 1)), kRed);
+  EXPECT_EQ(Color32::From(texture(copy)->GetPixel(1, 1)), kBlue);
+  EXPECT_EQ(Eval<std::string>(lua, "return copy.ChunkManager.Chunk.sceneObject.name"), "Mesh@0,0");
+}
+
 TEST_F(BindTilemapTest, SettingsCompareAsValuesWithoutTheFilterMode) {
   EXPECT_TRUE(Eval<bool>(lua, "return vesk.TileMeshSettings(2, 3) == vesk.TileMeshSettings(2, 3)"));
   EXPECT_FALSE(
