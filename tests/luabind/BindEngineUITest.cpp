@@ -373,6 +373,47 @@ TEST_F(BindEngineUITest, LayoutsSetFromScriptsPlaceTheirChildren) {
             "30 60 10 60 130 20");
 }
 
+TEST_F(BindEngineUITest, ScalersGroupsGridsAndFittersSetFromScriptsTakeEffect) {
+  lua.DoString(R"(
+    scaler = ui.root:AddComponent('CanvasScaler')
+    scaler.uiScaleMode = engine.CanvasScaler.ScaleMode.ScaleWithScreenSize
+    scaler.referenceResolution = engine.Vector2(400, 200)
+    scaler.screenMatchMode = engine.CanvasScaler.ScreenMatchMode.Expand
+    local panel = ui.child(ui.root, 'Panel', 0, 0, 400, 200)
+    group = panel:AddComponent('CanvasGroup')
+    group.interactable = false
+    button = ui.child(panel, 'B', 0, 0, 10, 10):AddComponent('Button')
+    local grid = ui.child(ui.root, 'Grid', 0, 0, 100, 100)
+    layout = grid:AddComponent('GridLayoutGroup')
+    layout.cellSize = engine.Vector2(20, 10)
+    layout.constraint = engine.GridLayoutGroup.Constraint.FixedColumnCount
+    layout.constraintCount = 2
+    for i = 1, 3 do ui.child(grid, 'Cell' .. i, 0, 0, 1, 1) end
+    local fitted = ui.child(ui.root, 'Fitted', 0, 0, 50, 1)
+    label = fitted:AddComponent('Text')
+    label.text = 'one\ntwo\nthree'
+    local fitter = fitted:AddComponent('ContentSizeFitter')
+    fitter.verticalFit = engine.ContentSizeFitter.FitMode.PreferredSize
+    engine.Canvas.ForceUpdateCanvases()
+  )",
+               "=test");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ui.canvas.scaleFactor", "0.5"},
+      {"ui.canvas.isRootCanvas", "true"},
+      {"button:IsInteractable()", "false"},
+      {"button.interactable", "true"},
+      {"layout.preferredHeight", "20.0"},
+      {"ui.root.transform:Find('Grid/Cell3').rect.width", "20.0"},
+      {"label.rectTransform.rect.height == label.preferredHeight", "true"},
+      {"label.lineCount", "3"},
+  };
+  for (const auto& [expression, expected] : cases) {
+    EXPECT_EQ(Eval<std::string>(lua, "return tostring(" + expression + ")"), expected)
+        << expression;
+  }
+  EXPECT_GT(Eval<float>(lua, "return label.preferredHeight"), 30.0f);
+}
+
 TEST_F(BindEngineUITest, ATextSetFromAScriptIsDrawnInTheFrame) {
   engine::ScreenRenderer screen(player);
   lua.DoString(R"(
