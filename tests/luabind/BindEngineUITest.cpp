@@ -333,6 +333,16 @@ TEST_F(BindEngineUITest, ADestroyedImageGivesTheEnginesErrorToTheScript) {
   EXPECT_TRUE(Eval<bool>(lua, "return IsNull(image) and image:IsDestroyed()"));
 }
 
+TEST_F(BindEngineUITest, ListenersAreReleasedWithTheirButton) {
+  lua.DoString("button = ui.child(ui.root, 'B', 0, 0, 10, 10):AddComponent('Button')", "=test");
+  const int before = RegistryValues(lua.Raw());
+  lua.DoString("for i = 1, 3 do button.onClick:AddListener(function() end) end", "=test");
+  EXPECT_EQ(RegistryValues(lua.Raw()), before + 3);
+  lua.DoString("engine.Object.DestroyImmediate(button.sceneObject)", "=test");
+  player.Step(0.1);
+  EXPECT_EQ(RegistryValues(lua.Raw()), before);
+}
+
 TEST_F(BindEngineUITest, BadValuesFromScriptsAreRefusedWithClearErrors) {
   lua.DoString("button = ui.child(ui.root, 'B', 0, 0, 10, 10):AddComponent('Button')", "=test");
   EXPECT_EQ(ErrorOf(lua, "button.onClick:AddListener(nil)"), "AddListener needs a function");
