@@ -1,6 +1,8 @@
 #include "vesk/scripting/surface/ScriptSurface.h"
 
 #include "luabind/BindEngine.h"
+#include "luabind/BindEngineAudio.h"
+#include "luabind/BindEngineUI.h"
 #include "luabind/BindRender.h"
 #include "luabind/LuaState.h"
 #include "vesk/assets/BindAssets.h"
@@ -24,6 +26,8 @@ luabind::RegistrationList ScriptSurface::List() {
   // The Lua host's own classes come before the subsystems whose behaviours
   // and operations derive from them.
   list.Append(luabind::BindRender::List())
+      .Append(luabind::BindEngineUI::List())
+      .Append(luabind::BindEngineAudio::List())
       .Append(BindScripting::List())
       .Append(BindSupport::List())
       .Append(BindStartup::List())

@@ -32,6 +32,25 @@ const std::set<std::string> kFrameworkNames = {
     // textures, sprites and sprite renderers
     "engine.FilterMode", "engine.TextureWrapMode", "engine.TextureFormat", "engine.Texture2D",
     "engine.Sprite", "engine.Renderer", "engine.SpriteRenderer",
+    // the engine's UI and event system
+    "engine.RectOffset", "engine.ColorBlock", "engine.SpriteState", "engine.RenderMode",
+    "engine.Canvas", "engine.CanvasScaler", "engine.CanvasScaler.ScaleMode",
+    "engine.CanvasScaler.ScreenMatchMode", "engine.CanvasGroup", "engine.Graphic", "engine.Image",
+    "engine.Image.Type", "engine.Image.FillMethod", "engine.Image.OriginHorizontal",
+    "engine.Image.OriginVertical", "engine.Image.Origin90", "engine.Image.Origin180",
+    "engine.Image.Origin360", "engine.RawImage", "engine.Font", "engine.Text", "engine.TextAnchor",
+    "engine.HorizontalWrapMode", "engine.VerticalWrapMode", "engine.Selectable",
+    "engine.Selectable.Transition", "engine.Selectable.SelectionState", "engine.Button",
+    "engine.Button.ButtonClickedEvent", "engine.LayoutGroup",
+    "engine.HorizontalOrVerticalLayoutGroup", "engine.HorizontalLayoutGroup",
+    "engine.VerticalLayoutGroup", "engine.GridLayoutGroup", "engine.GridLayoutGroup.Axis",
+    "engine.GridLayoutGroup.Constraint", "engine.LayoutElement", "engine.ContentSizeFitter",
+    "engine.ContentSizeFitter.FitMode", "engine.LayoutRebuilder", "engine.LayoutUtility",
+    "engine.ScrollRect", "engine.ScrollRect.MovementType", "engine.ScrollRect.ScrollRectEvent",
+    "engine.RectMask2D", "engine.Mask", "engine.RaycastResult", "engine.PointerEventData",
+    "engine.GraphicRaycaster", "engine.EventSystem",
+    // the engine's sound
+    "engine.AudioClip", "engine.AudioSource", "engine.AudioListener",
     // the Lua host: waits for frame tasks, the behaviour bridge, the manager
     "engine.WaitInstruction", "engine.AsyncOperation", "engine.WaitForSeconds",
     "engine.WaitForSecondsRealtime", "engine.WaitForEndOfFrame", "engine.WaitUntil",
