@@ -65,9 +65,14 @@ TEST_F(GuiPassTest, OnGuiRunsInFramesThatAreNotDrawnAndDrawsOverBlack) {
   player.Step(0.1);
   EXPECT_EQ(counter->calls, 2);
   EXPECT_EQ(screen.FramesDrawn(), 0);
+  engine::Color32 presented;
+  screen.SetPresenter([&presented](const engine::RenderTarget& frame) {
+    presented = frame.GetPixel(0, 7);  // what a window shows
+  });
   screen.SetEnabled(true);
   player.Step(0.1);
   ASSERT_EQ(screen.FramesDrawn(), 1);
+  EXPECT_EQ(presented, (engine::Color32{255, 0, 0, 255}));
   EXPECT_EQ(screen.Screen().GetPixel(0, 7), (engine::Color32{255, 0, 0, 255}));  // top left
   EXPECT_EQ(screen.Screen().GetPixel(3, 4), (engine::Color32{255, 0, 0, 255}));
   EXPECT_EQ(screen.Screen().GetPixel(4, 7), (engine::Color32{0, 0, 0, 255}));
