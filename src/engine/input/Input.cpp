@@ -38,6 +38,8 @@ bool Input::GetKey(KeyCode key) { return State().keys.Held(key); }
 
 bool Input::GetKeyDown(KeyCode key) { return State().keys.WentDown(key); }
 
+bool Input::AnyKeyDown() { return State().keys.AnyWentDown(); }
+
 bool Input::GetKeyUp(KeyCode key) { return State().keys.WentUp(key); }
 
 InputQueue& Input::Queue() { return State().queue; }

@@ -24,6 +24,8 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  // Whether any key went down this frame.
+  static bool AnyKeyDown();
 
   // Where sources put raw events for the next frame.
   static InputQueue& Queue();

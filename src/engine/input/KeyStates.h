@@ -17,6 +17,7 @@ class KeyStates {
   bool Held(KeyCode key) const { return held_.contains(key); }
   bool WentDown(KeyCode key) const { return wentDown_.contains(key); }
   bool WentUp(KeyCode key) const { return wentUp_.contains(key); }
+  bool AnyWentDown() const { return !wentDown_.empty(); }
   void Reset();
 
  private:

@@ -16,6 +16,7 @@ struct ScreenState {
   int height = kDefaultHeight;
   Rect safeArea{0, 0, kDefaultWidth, kDefaultHeight};
   int sleepTimeout = Screen::SystemSetting;
+  bool fullScreen = true;
 };
 
 ScreenState& State() {
@@ -23,7 +24,7 @@ ScreenState& State() {
   return state;
 }
 
-Rect FullScreen(int width, int height) {
+Rect WholeScreen(int width, int height) {
   return Rect{0, 0, static_cast<float>(width), static_cast<float>(height)};
 }
 
@@ -46,7 +47,20 @@ void Screen::SetSize(int width, int height) {
   std::lock_guard lock(state.mutex);
   state.width = width;
   state.height = height;
-  state.safeArea = FullScreen(width, height);
+  state.safeArea = WholeScreen(width, height);
+}
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+  SetSize(width, height);
+  ScreenState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.fullScreen = fullScreen;
+}
+
+bool Screen::FullScreen() {
+  ScreenState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.fullScreen;
 }
 
 Rect Screen::SafeArea() {
@@ -78,7 +92,8 @@ void Screen::Reset() {
   std::lock_guard lock(state.mutex);
   state.width = kDefaultWidth;
   state.height = kDefaultHeight;
-  state.safeArea = FullScreen(kDefaultWidth, kDefaultHeight);
+  state.safeArea = WholeScreen(kDefaultWidth, kDefaultHeight);
+  state.fullScreen = true;
   state.sleepTimeout = SystemSetting;
 }
 

@@ -13,6 +13,10 @@ class Screen {
   static int Width();
   static int Height();
   static void SetSize(int width, int height);  // also resets the safe area to the full screen
+  // What a game asks for: the size, as SetSize, and whether it fills the
+  // display or sits in a window.
+  static void SetResolution(int width, int height, bool fullScreen);
+  static bool FullScreen();
   static Rect SafeArea();
   static void SetSafeArea(Rect area);
   static int SleepTimeout();

@@ -1,6 +1,7 @@
 #include "engine/render/ScreenRenderer.h"
 
 #include "engine/platform/Screen.h"
+#include "engine/render/GuiPass.h"
 #include "engine/scene/Camera.h"
 
 namespace engine {
@@ -26,8 +27,9 @@ void ScreenRenderer::RemoveOverlay(int id) {
 }
 
 void ScreenRenderer::RenderFrame() {
+  GuiPass::Run();
   const bool anyCamera = Camera::AnyCamera();
-  if (!enabled_ || (!anyCamera && Overlays().empty())) return;
+  if (!enabled_ || (!anyCamera && Overlays().empty() && !GuiPass::HasDrawing())) return;
   const int width = engine::Screen::Width();
   const int height = engine::Screen::Height();
   if (screen_.Width() != width || screen_.Height() != height) screen_.Resize(width, height);
@@ -37,6 +39,7 @@ void ScreenRenderer::RenderFrame() {
     screen_.Clear(Color32{0, 0, 0, 255}, screen_.Area());
   }
   for (const auto& entry : std::vector(Overlays())) entry.second(screen_);
+  GuiPass::Draw(screen_);
   ++framesDrawn_;
   if (presenter_) presenter_(screen_);
 }

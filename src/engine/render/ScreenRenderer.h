@@ -12,8 +12,10 @@ namespace engine {
 
 // The render pass of the player loop: in the frame's render phase, while
 // enabled, every camera draws into the screen image, sized as Screen says,
-// and then the frame is handed to whoever presents it. Without a camera
-// nothing is drawn, cleared or presented. Main thread only.
+// then the overlays and the immediate-mode GUI (GuiPass, whose OnGUI calls
+// run every frame, enabled or not), and then the frame is handed to whoever
+// presents it. Without a camera, an overlay or GUI drawing nothing is drawn,
+// cleared or presented. Main thread only.
 class ScreenRenderer {
  public:
   using Presenter = std::function<void(const RenderTarget& screen)>;

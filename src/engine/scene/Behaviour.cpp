@@ -70,4 +70,6 @@ void Behaviour::LateUpdate() {
   BehaviourLoop::Instance().StopReceiving(*this, kLateUpdateReceiver);
 }
 
+void Behaviour::OnGUI() { BehaviourLoop::Instance().StopReceiving(*this, kGuiReceiver); }
+
 }  // namespace engine

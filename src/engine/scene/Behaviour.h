@@ -17,13 +17,16 @@ namespace engine {
 //                its first FixedUpdate and Update
 //   FixedUpdate  every physics step, Update every frame, LateUpdate after
 //                every frame's updates (while active and enabled)
+//   OnGUI        every frame after the screen is drawn, to draw immediate-mode
+//                GUI (engine::GUI) over it
 //   OnDisable    whenever it stops being active and enabled
 //   OnDestroy    once, when destroyed (only if it was ever awake)
 // Exceptions thrown by a message are reported to the console as errors and
 // do not stop the frame. Main thread only.
 //
-// A behaviour that does not override Update, FixedUpdate or LateUpdate costs
-// nothing per frame for it: the base version takes it off that list.
+// A behaviour that does not override Update, FixedUpdate, LateUpdate or
+// OnGUI costs nothing per frame for it: the base version takes it off that
+// list.
 class Behaviour : public Component {
  public:
   Behaviour() = default;
@@ -52,6 +55,7 @@ class Behaviour : public Component {
   virtual void Update();
   virtual void FixedUpdate();
   virtual void LateUpdate();
+  virtual void OnGUI();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -62,10 +66,16 @@ class Behaviour : public Component {
   friend class FrameTaskScheduler;
   friend class SceneGraph;
 
-  enum Receiver { kUpdateReceiver, kFixedUpdateReceiver, kLateUpdateReceiver, kReceiverCount };
+  enum Receiver {
+    kUpdateReceiver,
+    kFixedUpdateReceiver,
+    kLateUpdateReceiver,
+    kGuiReceiver,
+    kReceiverCount
+  };
 
-  bool receives_[kReceiverCount] = {true, true, true};
-  int receiverIndex_[kReceiverCount] = {-1, -1, -1};
+  bool receives_[kReceiverCount] = {true, true, true, true};
+  int receiverIndex_[kReceiverCount] = {-1, -1, -1, -1};
   int startSlot_ = -1;  // place in the loop's list of pending Start calls, -1 for none
   bool enabled_ = true;
   bool awoken_ = false;

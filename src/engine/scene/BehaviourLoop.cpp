@@ -178,6 +178,13 @@ void BehaviourLoop::RunLateUpdates() {
   Run(Behaviour::kLateUpdateReceiver, [](Behaviour& b) { b.LateUpdate(); });
 }
 
+void BehaviourLoop::RunGuis(const std::function<void(Behaviour&)>& before) {
+  Run(Behaviour::kGuiReceiver, [&before](Behaviour& b) {
+    before(b);
+    b.OnGUI();
+  });
+}
+
 std::vector<Ref<Behaviour>> BehaviourLoop::ActiveAndEnabled() {
   std::vector<Behaviour*> found;
   CollectActiveAndEnabled(SceneManager::ActiveScene(), found);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -28,6 +29,11 @@ class BehaviourLoop {
   void RunFixedUpdates();
   void RunUpdates();
   void RunLateUpdates();
+  // OnGUI of every behaviour that draws GUI, each call after `before`.
+  void RunGuis(const std::function<void(Behaviour&)>& before);
+  // Behaviours that may draw GUI: those that did in their last OnGUI and
+  // those not asked yet.
+  bool AnyGuiReceiver() const { return !lists_[Behaviour::kGuiReceiver].empty(); }
   void SendApplicationPause(bool paused);
   void SendApplicationQuit();
 

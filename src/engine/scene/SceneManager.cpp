@@ -20,6 +20,7 @@ struct SceneState {
   std::unique_ptr<Scene> persistent;
   std::map<std::string, SceneManager::SceneBuilder, std::less<>> builders;
   std::vector<std::shared_ptr<SceneLoadOperation>> pendingLoads;
+  std::vector<std::string> scenesInBuild;
 };
 
 void DestroyRoots(Scene& scene) {
@@ -86,6 +87,14 @@ void SceneManager::UnregisterSceneBuilder(std::string_view name) {
   SceneState& state = State();
   auto found = state.builders.find(name);
   if (found != state.builders.end()) state.builders.erase(found);
+}
+
+void SceneManager::SetScenesInBuild(std::vector<std::string> names) {
+  State().scenesInBuild = std::move(names);
+}
+
+int SceneManager::SceneCountInBuildSettings() {
+  return static_cast<int>(State().scenesInBuild.size());
 }
 
 void SceneManager::Reset() {

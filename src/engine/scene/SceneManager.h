@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Forward.h"
 #include "engine/scene/SceneLoadOperation.h"
@@ -34,6 +35,11 @@ class SceneManager {
   // Where bundle scenes and the like plug in: a builder per scene name.
   static void RegisterSceneBuilder(std::string name, SceneBuilder builder);
   static void UnregisterSceneBuilder(std::string_view name);
+
+  // The scenes built into the application, in build order (the host's
+  // list; bundle scenes are not among them). Reset leaves it.
+  static void SetScenesInBuild(std::vector<std::string> names);
+  static int SceneCountInBuildSettings();
 
   // Destroys every scene object of every scene and starts over with an empty
   // scene kInitialSceneName. The Player's destructor does this; tests that

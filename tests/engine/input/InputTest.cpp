@@ -167,14 +167,17 @@ TEST_F(TouchFrames, QuickNearTapsCountOn) {
 TEST_F(TouchFrames, AKeyPressedAndReleasedInOneFrameIsStillSeen) {
   Queue().KeyDown(KeyCode::Escape);
   Queue().KeyUp(KeyCode::Escape);
+  EXPECT_FALSE(Input::AnyKeyDown());
   Frame();
   EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::AnyKeyDown());
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
   EXPECT_FALSE(Input::GetKey(KeyCode::Return));
   Frame();
   EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_FALSE(Input::AnyKeyDown());
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
   Frame();
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));

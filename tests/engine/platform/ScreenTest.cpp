@@ -27,6 +27,18 @@ TEST_F(ScreenTest, SettingTheSizeResetsTheSafeAreaToTheFullScreen) {
   EXPECT_EQ(Screen::SafeArea(), (Rect{0, 0, 2400, 1080}));
 }
 
+TEST_F(ScreenTest, AResolutionSetsTheSizeAndWhetherItFillsTheDisplay) {
+  EXPECT_TRUE(Screen::FullScreen());
+  Screen::SetSafeArea(Rect{0, 40, 1080, 1500});
+  Screen::SetResolution(720, 1280, false);
+  EXPECT_EQ(Screen::Width(), 720);
+  EXPECT_EQ(Screen::Height(), 1280);
+  EXPECT_EQ(Screen::SafeArea(), (Rect{0, 0, 720, 1280}));
+  EXPECT_FALSE(Screen::FullScreen());
+  Screen::Reset();
+  EXPECT_TRUE(Screen::FullScreen());
+}
+
 TEST_F(ScreenTest, ResetRestoresSizeSafeAreaAndSleep) {
   Screen::SetSize(800, 600);
   Screen::SetSafeArea(Rect{10, 10, 780, 580});

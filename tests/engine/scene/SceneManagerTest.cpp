@@ -66,6 +66,15 @@ TEST_F(SceneManagerTest, AsyncLoadHappensAtTheStartOfTheNextFrame) {
   EXPECT_EQ(TakeLog(), (Log{"B.Awake", "B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"}));
 }
 
+TEST_F(SceneManagerTest, TheScenesInTheBuildAreCountedAndOutliveAReset) {
+  EXPECT_EQ(SceneManager::SceneCountInBuildSettings(), 0);
+  SceneManager::SetScenesInBuild({"Splash", "InitScene"});
+  SceneManager::Reset();
+  EXPECT_EQ(SceneManager::SceneCountInBuildSettings(), 2);
+  SceneManager::SetScenesInBuild({});
+  EXPECT_EQ(SceneManager::SceneCountInBuildSettings(), 0);
+}
+
 TEST_F(SceneManagerTest, OnlyRootObjectsCanBeMadePersistent) {
   auto* parent = SceneObject::Create("parent");
   auto* child = SceneObject::Create("child");
