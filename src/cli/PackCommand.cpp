@@ -1,5 +1,6 @@
 #include "cli/PackCommand.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -7,8 +8,10 @@
 #include "cli/ProgressBar.h"
 #include "cli/pack/ContentPacker.h"
 #include "cli/pack/PackError.h"
+#include "cli/pack/ReleaseSigner.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Formatter.h"
+#include "vesk/startup/flow/ListSignatureVerifier.h"
 
 namespace vesk::cli {
 namespace {
@@ -23,6 +26,7 @@ const std::map<std::string, Setter>& ValueOptions() {
       {"--asset-root", [](auto& o, const auto& v) { o.assetRoot = v; }},
       {"--min-server-id", [](auto& o, const auto& v) { o.minServerId = v; }},
       {"--max-server-id", [](auto& o, const auto& v) { o.maxServerId = v; }},
+      {"--sign-key", [](auto& o, const auto& v) { o.signKey = v; }},
   };
   return options;
 }
@@ -31,12 +35,16 @@ const std::map<std::string, Setter>& ValueOptions() {
 
 pack::PackOptions PackCommand::Parse(const std::vector<std::string>& args) {
   pack::PackOptions options;
+  bool versionGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto valued = ValueOptions().find(arg);
     if (valued != ValueOptions().end()) {
       if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
       valued->second(options, args[++i]);
+      versionGiven = versionGiven || arg == "--asset-version";
+    } else if (arg == "--bump-version") {
+      options.bumpVersion = true;
     } else if (arg == "--apk") {
       options.applicationPackage = true;
     } else if (arg == "--startup-archives") {
@@ -49,6 +57,9 @@ pack::PackOptions PackCommand::Parse(const std::vector<std::string>& args) {
   }
   if (options.content.empty()) throw std::invalid_argument("no content folder given");
   if (options.output.empty()) throw std::invalid_argument("no output folder given (--out DIR)");
+  if (versionGiven && options.bumpVersion) {
+    throw std::invalid_argument("give --asset-version or --bump-version, not both");
+  }
   return options;
 }
 
@@ -58,6 +69,7 @@ int PackCommand::Run(const std::vector<std::string>& args, std::ostream& out, st
     PrintHelp(out);
     return 0;
   }
+  if (!args.empty() && args[0] == kNewSigningKey) return NewSigningKey(args, out, err);
   pack::PackOptions options;
   try {
     options = Parse(args);
@@ -87,6 +99,27 @@ int PackCommand::Run(const std::vector<std::string>& args, std::ostream& out, st
   }
 }
 
+int PackCommand::NewSigningKey(const std::vector<std::string>& args, std::ostream& out,
+                               std::ostream& err) {
+  if (args.size() != 2) {
+    err << "vesk pack: usage: vesk pack " << kNewSigningKey << " DIR\n";
+    return 2;
+  }
+  try {
+    const std::string publicKey = pack::ReleaseSigner::NewKeyPair(args[1]);
+    out << "wrote "
+        << (std::filesystem::path(args[1]) / pack::ReleaseSigner::kPrivateKeyFile).string()
+        << " (keep it secret, out of the repository) and "
+        << (std::filesystem::path(args[1]) / pack::ReleaseSigner::kPublicKeyFile).string()
+        << "\nbuild setting for the client (build_settings.properties):\n"
+        << vesk::ListSignatureVerifier::kPublicKeySetting << "=" << publicKey << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    err << "vesk pack: " << e.what() << "\n";
+    return 1;
+  }
+}
+
 void PackCommand::PrintHelp(std::ostream& out) {
   out << "usage: vesk pack CONTENT --out DIR [options]\n"
          "\n"
@@ -108,7 +141,15 @@ void PackCommand::PrintHelp(std::ostream& out) {
          "                         (default http://127.0.0.1:8000)\n"
          "  --min-server-id N, --max-server-id N\n"
          "                         game-server range in the site description (default 0)\n"
-         "  --help                 show this help\n";
+         "  --bump-version         content version = the previous pack's in DIR with its\n"
+         "                         last part one higher (instead of --asset-version)\n"
+         "  --sign-key FILE        sign DIR/server's site description and resource list\n"
+         "                         with this Ed25519 private key (PEM): NAME.sig beside each\n"
+         "  --help                 show this help\n"
+         "\n"
+         "vesk pack --new-signing-key DIR\n"
+         "  writes a new key pair into DIR (list-signing-key.pem, list-signing-key.pub.pem)\n"
+         "  and prints the client's build setting list_signing_key (see docs/RELEASES.md)\n";
 }
 
 }  // namespace vesk::cli

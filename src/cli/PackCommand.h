@@ -22,6 +22,12 @@ class PackCommand {
 
   // Throws std::invalid_argument with the reason.
   static pack::PackOptions Parse(const std::vector<std::string>& args);
+
+ private:
+  static constexpr const char* kNewSigningKey = "--new-signing-key";
+  // `vesk pack --new-signing-key DIR`: a key pair for signing releases.
+  static int NewSigningKey(const std::vector<std::string>& args, std::ostream& out,
+                           std::ostream& err);
 };
 
 }  // namespace vesk::cli

@@ -7,6 +7,7 @@
 
 #include "cli/pack/FixedTimeStamp.h"
 #include "cli/pack/PackError.h"
+#include "cli/pack/ReleaseSigner.h"
 #include "cli/pack/ReleaseTexts.h"
 #include "cli/pack/ResourceList.h"
 #include "cli/pack/ScriptBundle.h"
@@ -16,12 +17,16 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
+#include "engine/core/Text.h"
 #include "engine/platform/BuildSettings.h"
 #include "vesk/assets/Xxtea.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/MobileUtil.h"
 #include "vesk/io/ZipWriter.h"
 #include "vesk/startup/GameConfig.h"
+#include "vesk/startup/flow/ContentVersion.h"
+#include "vesk/startup/flow/ListSignatureVerifier.h"
+#include "vesk/startup/flow/VersionFile.h"
 
 namespace vesk::pack {
 namespace {
@@ -33,6 +38,10 @@ constexpr std::array<std::string_view, 5> kContentFolders = {"app", "bundles", "
 constexpr const char* kBuildSettingsFile = "build_settings.properties";
 constexpr const char* kDeveloperConfigFile = "developer_config.properties";
 constexpr const char* kStartupFolder = "bootstrap/";
+// Clients read a missing installed version as "0.0.0.0" and compare only
+// versions of as many parts, so a content version of another length would
+// never be offered as an update.
+constexpr std::size_t kVersionParts = 4;
 
 void WriteFile(const fs::path& file, std::string_view text) {
   fs::create_directories(file.parent_path());
@@ -76,6 +85,8 @@ struct ContentPacker::Run {
   std::vector<std::string> resourceFiles;  // relative to the application folder
   std::vector<std::string> manifests;
   std::optional<BundleTree> resources;
+  std::optional<ReleaseSigner> signer;
+  std::string assetVersion;
   PackSummary summary;
 
   explicit Run(const PackOptions& given)
@@ -112,6 +123,48 @@ struct ContentPacker::Run {
     }
     for (std::string_view folder : kContentFolders) {
       if (fs::exists(content / folder)) total += BundleTree::CountFiles(content / folder);
+    }
+  }
+
+  // The content version of this release: given, or the previous pack's
+  // bumped. Checked before anything is packed.
+  void ResolveAssetVersion() {
+    assetVersion = options.assetVersion;
+    if (options.bumpVersion) {
+      const fs::path previous = options.output / "app" / ReleaseTexts::kVersionFileName;
+      auto text = engine::FileIo::ReadText(previous);
+      if (!text) {
+        throw std::invalid_argument("--bump-version needs the previous pack: " + previous.string() +
+                                    " cannot be read");
+      }
+      const std::string before = VersionFile::ReadAssetVersion(*text);
+      auto bumped = ContentVersion::Bump(before);
+      if (!bumped) {
+        throw std::invalid_argument("--bump-version: " + previous.string() +
+                                    " holds no valid content version (" + before + ")");
+      }
+      assetVersion = *bumped;
+    }
+    if (!ContentVersion::IsValid(assetVersion) ||
+        std::count(assetVersion.begin(), assetVersion.end(), '.') != kVersionParts - 1) {
+      throw std::invalid_argument("the content version '" + assetVersion +
+                                  "' is not four decimal numbers joined by '.' (as 1.0.0.5)");
+    }
+  }
+
+  // A build whose settings carry the public key accepts only lists signed
+  // by its private half: packing its server folder unsigned, or with another
+  // key, would stop every client's update.
+  void LoadSigner() {
+    const std::string expected = BuildSetting(ListSignatureVerifier::kPublicKeySetting);
+    if (!options.signKey.empty()) signer.emplace(options.signKey);
+    const std::string settings = "app/" + std::string(kBuildSettingsFile);
+    if (!expected.empty() && !signer) {
+      throw PackError(settings, "sets list_signing_key: give its private key with --sign-key");
+    }
+    if (!expected.empty() && signer->PublicKeyText() != engine::Text::Trim(expected)) {
+      throw PackError(settings, "sets a list_signing_key that is not the public half of " +
+                                    options.signKey.string());
     }
   }
 
@@ -247,7 +300,7 @@ struct ContentPacker::Run {
     summary.resourceFiles = entries.size();
     ReleaseTexts::Release release{
         options.apkVersion,
-        options.assetVersion,
+        assetVersion,
         MobileUtil::GenMD5(std::vector<std::uint8_t>(list.begin(), list.end())),
         options.assetRoot,
         options.minServerId,
@@ -262,6 +315,10 @@ struct ContentPacker::Run {
     }
     WriteFile(server / "Android" / ResourceList::kFileName, list);
     WriteFile(server / "xml" / (ResourceId() + ".xml"), ReleaseTexts::SiteDescription(release));
+    if (signer) {
+      signer->SignFile(server / "Android" / ResourceList::kFileName);
+      signer->SignFile(server / "xml" / (ResourceId() + ".xml"));
+    }
   }
 
   void WriteApplicationPackage() {
@@ -276,7 +333,9 @@ struct ContentPacker::Run {
 
 PackSummary ContentPacker::Pack(const PackOptions& options) {
   Run run(options);
+  run.ResolveAssetVersion();
   run.CheckLayout();
+  run.LoadSigner();
   run.CopyApplicationFiles();
   run.PackResources();
   const std::vector<std::string> roots = run.PackTrees();

@@ -17,6 +17,12 @@ struct PackOptions {
   bool startupArchives = false;     // also the enciphered start-up archives
   std::string apkVersion{CurrentBundleVersion::version};
   std::string assetVersion = "1.0.0.0";
+  // The content version becomes the previous pack's (OUTPUT/app/newVersion.txt)
+  // with its last part one higher; assetVersion is then not used.
+  bool bumpVersion = false;
+  // An Ed25519 private key (PEM) that signs the server's site description and
+  // resource list; none when empty.
+  std::filesystem::path signKey;
   std::string assetRoot = "http://127.0.0.1:8000";
   std::string minServerId = "0";
   std::string maxServerId = "0";

@@ -3,11 +3,12 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "vesk/startup/flow/VersionFile.h"
+
 namespace vesk::pack {
 
 std::string ReleaseTexts::VersionFile(const Release& release) {
-  return "apkVersion:" + release.apkVersion + "\nassetVersion:" + release.assetVersion +
-         "\nassetChecksum:" + release.assetChecksum;
+  return vesk::VersionFile::Write(release.apkVersion, release.assetVersion, release.assetChecksum);
 }
 
 std::string ReleaseTexts::SiteDescription(const Release& release) {

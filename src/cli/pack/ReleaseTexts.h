@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "vesk/startup/flow/VersionFile.h"
+
 namespace vesk::pack {
 
 // The texts that tell the client which content it has and where the
@@ -9,7 +11,7 @@ namespace vesk::pack {
 // description XML.
 class ReleaseTexts {
  public:
-  static constexpr const char* kVersionFileName = "newVersion.txt";
+  static constexpr const char* kVersionFileName = ::vesk::VersionFile::kFileName;
 
   struct Release {
     std::string apkVersion;
