@@ -229,7 +229,7 @@ void BindUi::RegisterDialogCloseDelegate(luabind::LuaState& state) {
       .Constructor([] { return std::make_shared<D>(); })
       .Constructor([](const LuaFunction& f) { return std::make_shared<D>(CloseDelegate(f)); },
                    {"function"})
-      .Method("Add", [](D& d, const LuaFunction& f) { d.Add(CloseDelegate(f)); }, {"function"})
+      .Method("Add", [](D& d, const LuaFunction& f) { d.Append(CloseDelegate(f)); }, {"function"})
       .Method("Clear", &D::Clear)
       .Property("Count", [](const D& d) { return static_cast<std::int32_t>(d.Count()); })
       .Method(
@@ -248,7 +248,7 @@ void BindUi::RegisterDialogShowedDelegate(luabind::LuaState& state) {
       .Constructor([] { return std::make_shared<D>(); })
       .Constructor([](const LuaFunction& f) { return std::make_shared<D>(ShowedDelegate(f)); },
                    {"function"})
-      .Method("Add", [](D& d, const LuaFunction& f) { d.Add(ShowedDelegate(f)); }, {"function"})
+      .Method("Add", [](D& d, const LuaFunction& f) { d.Append(ShowedDelegate(f)); }, {"function"})
       .Method("Clear", &D::Clear)
       .Property("Count", [](const D& d) { return static_cast<std::int32_t>(d.Count()); })
       .Method(

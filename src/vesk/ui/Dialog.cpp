@@ -54,8 +54,8 @@ void Dialog::Show(engine::SceneObject* go, bool isModal, const DialogCloseDelega
                   const DialogShowedDelegate& showCallback) {
   if (go == nullptr || go->IsDestroyed()) return;
   UIDialogView& view = ViewOf(*go);
-  view.hideCallback.Add(closeCallback);
-  view.ShowedEvent.Add(showCallback);
+  view.hideCallback.Append(closeCallback);
+  view.ShowedEvent.Append(showCallback);
   view.SetModal(isModal);
   DialogQueue& queue = Queue();
   if (queue.nextDialog && queue.nextDialog.Get() != &view) {
@@ -94,7 +94,7 @@ void Dialog::Hide(DialogState state, const DialogCloseDelegate& m) {
     m.Invoke(nullptr, state);
     return;
   }
-  current->hideCallback.Add(m);
+  current->hideCallback.Append(m);
   current->Hide(state);
 }
 

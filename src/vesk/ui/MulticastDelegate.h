@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,12 +22,17 @@ class MulticastDelegate {
   MulticastDelegate() = default;
   // A list of one (none for an empty function); implicit, so a single
   // function serves where a list is taken.
-  MulticastDelegate(Function function) { Add(std::move(function)); }
+  template <typename F>
+    requires(std::is_constructible_v<Function, F> &&
+             !std::is_same_v<std::remove_cvref_t<F>, MulticastDelegate>)
+  MulticastDelegate(F&& function) {
+    Add(Function(std::forward<F>(function)));
+  }
 
   void Add(Function function) {
     if (function) functions_.push_back(std::move(function));
   }
-  void Add(const MulticastDelegate& other) {
+  void Append(const MulticastDelegate& other) {
     functions_.insert(functions_.end(), other.functions_.begin(), other.functions_.end());
   }
   void Clear() { functions_.clear(); }

@@ -41,8 +41,7 @@ class UiSceneTest : public IoTestSandbox {
     vesk::AssetBundleManager::ResetForTests();
     content.WriteSample();
     WriteUiBase();
-    content.Pack(Dir().Path() / "out");
-    engine::Application::SetStreamingAssetsPath((Dir().Path() / "out" / "app").string());
+    Repack("out");
     engine::Screen::SetSize(1280, 720);
     engine::Time::SetTimeScale(1);
     vesk::UiBehaviours::Register();
@@ -65,6 +64,14 @@ class UiSceneTest : public IoTestSandbox {
       const auto bytes = engine::FileIo::ReadBytes(entry.path());
       content.Write("bundles/uibase.zpk/" + entry.path().filename().string(), *bytes);
     }
+  }
+
+  // Packs the content again (after a test changed it) and reads from there.
+  void Repack(const std::string& folder) {
+    vesk::AssetBundleManager::ResetForTests();
+    engine::AssetBundle::UnloadAllAssetBundles(true);
+    content.Pack(Dir().Path() / folder);
+    engine::Application::SetStreamingAssetsPath((Dir().Path() / folder / "app").string());
   }
 
   // The UI object: an overlay canvas with a raycaster and the manager.
