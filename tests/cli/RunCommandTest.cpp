@@ -257,7 +257,7 @@ TEST(RunCommandTest, TheExampleShowsAMessageBox) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   auto image = ReadPng(file);
   ASSERT_TRUE(image);
-  EXPECT_EQ(PixelAt(*image, 400, 300), (std::vector<int>{41, 51, 77, 255}));  // the box
+  EXPECT_EQ(PixelAt(*image, 400, 300), (std::vector<int>{41, 51, 77, 255}));   // the box
   EXPECT_EQ(PixelAt(*image, 500, 465), (std::vector<int>{64, 153, 89, 255}));  // "OK"
   EXPECT_EQ(PixelAt(*image, 100, 100), (std::vector<int>{0, 0, 0, 255}));
 }

@@ -108,7 +108,8 @@ void AddCoordinateConversions(luabind::ClassBuilder<void>& gameUtil) {
       {"ScreenToWorldPos", &G::ScreenToWorldPos},
   };
   for (const auto& [name, conversion] : kConversions) {
-    gameUtil.StaticMethod(name, [conversion](engine::Vector3 pos) { return conversion(pos, nullptr); },
+    gameUtil
+        .StaticMethod(name, [conversion](engine::Vector3 pos) { return conversion(pos, nullptr); },
                       {"pos"})
         .StaticMethod(name, conversion, {"pos", "camera"});
   }

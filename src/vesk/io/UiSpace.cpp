@@ -1,8 +1,8 @@
 #include "vesk/io/UiSpace.h"
 
 #include "engine/scene/Camera.h"
-#include "engine/scene/Ref.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 

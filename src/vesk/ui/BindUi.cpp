@@ -124,10 +124,10 @@ void BindUi::RegisterUIManager(luabind::LuaState& state) {
   using M = UIManager;
   using Root = engine::RectTransform* (M::*)() const;
   static constexpr std::pair<const char*, Root> kRoots[] = {
-      {"ContentRoot", &M::ContentRoot},   {"HUD4BattleRoot", &M::HUD4BattleRoot},
-      {"HUDRoot", &M::HUDRoot},           {"HUD4BuildingRoot", &M::HUD4BuildingRoot},
-      {"DialogRoot", &M::DialogRoot},     {"GuideRoot", &M::GuideRoot},
-      {"WaitingRoot", &M::WaitingRoot},   {"AlertRoot", &M::AlertRoot},
+      {"ContentRoot", &M::ContentRoot}, {"HUD4BattleRoot", &M::HUD4BattleRoot},
+      {"HUDRoot", &M::HUDRoot},         {"HUD4BuildingRoot", &M::HUD4BuildingRoot},
+      {"DialogRoot", &M::DialogRoot},   {"GuideRoot", &M::GuideRoot},
+      {"WaitingRoot", &M::WaitingRoot}, {"AlertRoot", &M::AlertRoot},
       {"TooltipRoot", &M::TooltipRoot},
   };
   luabind::ClassBuilder<M> manager = state.Vesk().Class<M, engine::Behaviour>("UIManager");
@@ -142,16 +142,14 @@ void BindUi::RegisterUIManager(luabind::LuaState& state) {
       .Property("canvas", [](const M& m) -> engine::Behaviour* { return m.canvas(); })
       .Property("uiCamera", &M::uiCamera);
   for (const auto& [name, root] : kRoots) manager.Property(name, root);
-  manager
-      .Method("AddDialog", static_cast<void (M::*)(engine::SceneObject*)>(&M::AddDialog), {"go"})
+  manager.Method("AddDialog", static_cast<void (M::*)(engine::SceneObject*)>(&M::AddDialog), {"go"})
       .Method("AddDialog", static_cast<void (M::*)(engine::RectTransform*)>(&M::AddDialog),
               {"rect"})
       .Method("AddWaiting", static_cast<void (M::*)(engine::SceneObject*)>(&M::AddWaiting), {"go"})
       .Method("AddWaiting", static_cast<void (M::*)(engine::RectTransform*)>(&M::AddWaiting),
               {"rect"})
       .Method("AddAlert", static_cast<void (M::*)(engine::SceneObject*)>(&M::AddAlert), {"go"})
-      .Method("AddAlert", static_cast<void (M::*)(engine::Transform*)>(&M::AddAlert),
-              {"transform"})
+      .Method("AddAlert", static_cast<void (M::*)(engine::Transform*)>(&M::AddAlert), {"transform"})
       .Method("ShowModal", &M::ShowModal, {"animation"})
       .Method("HideModal", &M::HideModal, {"animation"})
       .Method("ForceHideModal", &M::ForceHideModal, {"animation"});
@@ -170,42 +168,37 @@ void BindUi::RegisterDialog(luabind::LuaState& state) {
       .StaticClass("Dialog")
       .Description("Dialogs (one at a time), alerts and the waiting indicator.")
       .StaticMethod("Show", [](G go) { Dialog::Show(go); }, {"go"})
-      .StaticMethod(
-          "Show",
-          [](G go, bool isModal, const LuaFunction& close) {
-            Dialog::Show(go, isModal, CloseDelegate(close));
-          },
-          {"go", "isModal", "closeCallback"})
-      .StaticMethod(
-          "Show",
-          [](G go, bool isModal, const LuaFunction& close, const LuaFunction& showed) {
-            Dialog::Show(go, isModal, CloseDelegate(close), ShowedDelegate(showed));
-          },
-          {"go", "isModal", "closeCallback", "showCallback"})
-      .StaticMethod(
-          "Show",
-          [](G go, bool isModal, const Close& close) {
-            Dialog::Show(go, isModal, close ? *close : DialogCloseDelegate());
-          },
-          {"go", "isModal", "closeCallback"})
+      .StaticMethod("Show",
+                    [](G go, bool isModal, const LuaFunction& close) {
+                      Dialog::Show(go, isModal, CloseDelegate(close));
+                    },
+                    {"go", "isModal", "closeCallback"})
+      .StaticMethod("Show",
+                    [](G go, bool isModal, const LuaFunction& close, const LuaFunction& showed) {
+                      Dialog::Show(go, isModal, CloseDelegate(close), ShowedDelegate(showed));
+                    },
+                    {"go", "isModal", "closeCallback", "showCallback"})
+      .StaticMethod("Show",
+                    [](G go, bool isModal, const Close& close) {
+                      Dialog::Show(go, isModal, close ? *close : DialogCloseDelegate());
+                    },
+                    {"go", "isModal", "closeCallback"})
       .StaticMethod("Hide", [] { Dialog::Hide(); })
-      .StaticMethod(
-          "Hide", [](const LuaFunction& m) { Dialog::Hide(DialogState::OK, CloseDelegate(m)); },
-          {"m"})
-      .StaticMethod(
-          "Hide",
-          [](DialogState hideState, const LuaFunction& m) {
-            Dialog::Hide(hideState, CloseDelegate(m));
-          },
-          {"state", "m"})
+      .StaticMethod("Hide",
+                    [](const LuaFunction& m) { Dialog::Hide(DialogState::OK, CloseDelegate(m)); },
+                    {"m"})
+      .StaticMethod("Hide",
+                    [](DialogState hideState, const LuaFunction& m) {
+                      Dialog::Hide(hideState, CloseDelegate(m));
+                    },
+                    {"state", "m"})
       .StaticMethod("ShowMessage", [](std::string_view message) { Dialog::ShowMessage(message); },
                     {"message"})
-      .StaticMethod(
-          "ShowMessage",
-          [](std::string_view message, const LuaFunction& close) {
-            Dialog::ShowMessage(message, CloseDelegate(close));
-          },
-          {"message", "closeCallback"})
+      .StaticMethod("ShowMessage",
+                    [](std::string_view message, const LuaFunction& close) {
+                      Dialog::ShowMessage(message, CloseDelegate(close));
+                    },
+                    {"message", "closeCallback"})
       .StaticMethod(
           "ShowMessage",
           [](std::string_view message, const LuaFunction& close, bool showCancel, bool showClose) {
@@ -232,12 +225,11 @@ void BindUi::RegisterDialogCloseDelegate(luabind::LuaState& state) {
       .Method("Add", [](D& d, const LuaFunction& f) { d.Append(CloseDelegate(f)); }, {"function"})
       .Method("Clear", &D::Clear)
       .Property("Count", [](const D& d) { return static_cast<std::int32_t>(d.Count()); })
-      .Method(
-          "Invoke",
-          [](const D& d, engine::Behaviour* source, DialogState closeState) {
-            d.Invoke(ViewOf(source), closeState);
-          },
-          {"source", "state"});
+      .Method("Invoke",
+              [](const D& d, engine::Behaviour* source, DialogState closeState) {
+                d.Invoke(ViewOf(source), closeState);
+              },
+              {"source", "state"});
 }
 
 void BindUi::RegisterDialogShowedDelegate(luabind::LuaState& state) {
@@ -251,9 +243,8 @@ void BindUi::RegisterDialogShowedDelegate(luabind::LuaState& state) {
       .Method("Add", [](D& d, const LuaFunction& f) { d.Append(ShowedDelegate(f)); }, {"function"})
       .Method("Clear", &D::Clear)
       .Property("Count", [](const D& d) { return static_cast<std::int32_t>(d.Count()); })
-      .Method(
-          "Invoke", [](const D& d, engine::Behaviour* source) { d.Invoke(ViewOf(source)); },
-          {"source"});
+      .Method("Invoke", [](const D& d, engine::Behaviour* source) { d.Invoke(ViewOf(source)); },
+              {"source"});
 }
 
 void BindUi::RegisterTooltipManager(luabind::LuaState& state) {
@@ -262,9 +253,8 @@ void BindUi::RegisterTooltipManager(luabind::LuaState& state) {
       .Class<T, engine::Behaviour>("TooltipManager")
       .Description("One tooltip at a time, shown 0.3 s after it is asked for.")
       .StaticMethod("Show", [](std::string_view msg) { T::Show(msg); }, {"msg"})
-      .StaticMethod(
-          "Show", [](engine::Sprite* sp, std::string_view msg) { T::Show(sp, msg); },
-          {"sp", "msg"})
+      .StaticMethod("Show", [](engine::Sprite* sp, std::string_view msg) { T::Show(sp, msg); },
+                    {"sp", "msg"})
       .StaticMethod("Hide", &T::Hide);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Console.h"
-#include "engine/scene/Ref.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Text.h"
@@ -31,7 +31,8 @@ DialogQueue& Queue() {
 
 void SetChildText(engine::SceneObject& root, std::string_view path, std::string_view text) {
   engine::Transform* child = root.GetTransform()->Find(path);
-  auto* graphic = child != nullptr ? child->GetSceneObject()->GetComponent<engine::Text>() : nullptr;
+  auto* graphic =
+      child != nullptr ? child->GetSceneObject()->GetComponent<engine::Text>() : nullptr;
   if (graphic != nullptr) graphic->SetText(std::string(text));
 }
 

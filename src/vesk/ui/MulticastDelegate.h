@@ -23,9 +23,9 @@ class MulticastDelegate {
   // A list of one (none for an empty function); implicit, so a single
   // function serves where a list is taken.
   template <typename F>
-    requires(std::is_constructible_v<Function, F> &&
-             !std::is_same_v<std::remove_cvref_t<F>, MulticastDelegate>)
-  MulticastDelegate(F&& function) {
+  requires(std::is_constructible_v<Function, F> &&
+           !std::is_same_v<std::remove_cvref_t<F>, MulticastDelegate>)
+      MulticastDelegate(F&& function) {
     Add(Function(std::forward<F>(function)));
   }
 

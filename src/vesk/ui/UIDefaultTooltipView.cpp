@@ -141,8 +141,8 @@ void UIDefaultTooltipView::Animate(float deltaTime) {
 
 void UIDefaultTooltipView::RunDueSteps() {
   const double now = engine::Time::GameTime() + engine::Time::kTolerance;
-  const auto due = std::count_if(appearAt_.begin(), appearAt_.end(),
-                                 [now](double at) { return at <= now; });
+  const auto due =
+      std::count_if(appearAt_.begin(), appearAt_.end(), [now](double at) { return at <= now; });
   std::erase_if(appearAt_, [now](double at) { return at <= now; });
   for (std::ptrdiff_t i = 0; i < due; ++i) Appear();
 }

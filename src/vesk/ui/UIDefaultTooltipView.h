@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Ref.h"
-#include "vesk/ui/UITooltipView.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "vesk/ui/UITooltipView.h"
 
 namespace vesk {
 

@@ -92,7 +92,8 @@ void UIManager::TakeCanvas() {
   canvasRoot_ = rect != nullptr ? rect : object->AddComponent<engine::RectTransform>();
 }
 
-engine::RectTransform* UIManager::FindChild(const engine::Transform* parent, std::string_view name) {
+engine::RectTransform* UIManager::FindChild(const engine::Transform* parent,
+                                            std::string_view name) {
   if (parent == nullptr) return nullptr;
   for (engine::Transform* child : parent->Children()) {
     if (child->GetSceneObject()->Name() != name) continue;

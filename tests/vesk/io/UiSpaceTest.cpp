@@ -51,8 +51,8 @@ class UiSpaceTest : public ::testing::Test {
 
 TEST_F(UiSpaceTest, WithoutAUiEveryConversionButTheWorldOneGivesZero) {
   engine::Camera* world = MakeCamera("World", {0, 0, -10});
-  for (auto convert : {&GameUtil::WorldToScreenPoint, &GameUtil::WorldToUIPoint,
-                       &GameUtil::ScreenToUIPoint}) {
+  for (auto convert :
+       {&GameUtil::WorldToScreenPoint, &GameUtil::WorldToUIPoint, &GameUtil::ScreenToUIPoint}) {
     EXPECT_EQ(convert({1, 2, 3}, world), (Vector3{0, 0, 0}));
   }
   ExpectNear(GameUtil::ScreenToWorldPos({740, 410, 10}, world), {1, 0.5f, 0});

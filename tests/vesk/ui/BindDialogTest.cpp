@@ -32,9 +32,9 @@ class BindDialogTest : public vesktest::UiSceneTest {
 };
 
 TEST_F(BindDialogTest, TheUiClassesHaveTheirScriptNames) {
-  EXPECT_EQ(Eval<std::string>(
-                lua, "return string.format('%d %d %d', vesk.DialogState.OK, "
-                     "vesk.DialogState.CANCEL, vesk.DialogState.CLOSE)"),
+  EXPECT_EQ(Eval<std::string>(lua,
+                              "return string.format('%d %d %d', vesk.DialogState.OK, "
+                              "vesk.DialogState.CANCEL, vesk.DialogState.CLOSE)"),
             "0 1 2");
   for (const char* name : {"vesk.UIManager", "vesk.Dialog", "vesk.TooltipManager",
                            "vesk.Dialog.DialogCloseDelegate", "vesk.Dialog.DialogShowedDelegate"}) {
@@ -69,8 +69,7 @@ TEST_F(BindDialogTest, AScriptCloseCallbackHearsThePressedButton) {
   Steps(6, 0.0625);
   Click({760, 255});  // "btn/ButtonCancel"
   Steps(5, 0.0625);
-  EXPECT_EQ(Eval<std::string>(lua, "return table.concat(Heard, ';')"),
-            "messagebox(Clone) 1 false");
+  EXPECT_EQ(Eval<std::string>(lua, "return table.concat(Heard, ';')"), "messagebox(Clone) 1 false");
   EXPECT_EQ(ui.modalNum(), 0);
 }
 

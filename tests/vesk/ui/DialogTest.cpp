@@ -45,7 +45,11 @@ class DialogTest : public vesktest::UiSceneTest {
     };
   }
   static std::string TextOf(SceneObject* box) {
-    return box->GetTransform()->Find("Text")->GetSceneObject()->GetComponent<engine::Text>()->GetText();
+    return box->GetTransform()
+        ->Find("Text")
+        ->GetSceneObject()
+        ->GetComponent<engine::Text>()
+        ->GetText();
   }
   static bool ActiveChild(SceneObject* box, const char* path) {
     return box->GetTransform()->Find(path)->GetSceneObject()->ActiveSelf();
@@ -276,9 +280,9 @@ TEST_F(DialogTest, EachMessageBoxButtonClosesWithItsState) {
     engine::Vector2 at;
     DialogState state;
   };
-  const std::vector<Case> cases = {
-      {{520, 255}, DialogState::OK}, {{760, 255}, DialogState::CANCEL},
-      {{928, 488}, DialogState::CLOSE}};
+  const std::vector<Case> cases = {{{520, 255}, DialogState::OK},
+                                   {{760, 255}, DialogState::CANCEL},
+                                   {{928, 488}, DialogState::CLOSE}};
   for (const Case& press : cases) {
     closed.clear();
     Dialog::ShowMessage("Quit the game?", Record(), true, true);
@@ -290,7 +294,8 @@ TEST_F(DialogTest, EachMessageBoxButtonClosesWithItsState) {
     EXPECT_EQ(closed[0].state, press.state) << press.at.x;
   }
   // All three times the same pooled box.
-  EXPECT_EQ(ObjectPool::Spawn(Dialog::kBundle, Dialog::kMessageBox), closed[0].view->GetSceneObject());
+  EXPECT_EQ(ObjectPool::Spawn(Dialog::kBundle, Dialog::kMessageBox),
+            closed[0].view->GetSceneObject());
 }
 
 TEST_F(DialogTest, TheMessageBoxShowsItsTextAndTheChosenButtonsOverTheBackdrop) {

@@ -42,15 +42,15 @@ TEST_F(UIManagerTest, AnEmptyCanvasGetsEveryLayerInDrawingOrder) {
   engine::Screen::SetSafeArea({0, 20, 1280, 660});
   UIManager& ui = MakeUi();
   const Transform& root = *ui.GetTransform();
-  EXPECT_EQ(ChildNames(root),
-            (std::vector<std::string>{"HUD4Battle", "HUD", "Content", "Dialog", "Guide", "Waiting",
-                                      "Tooltip", "Alert"}));
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"HUD4Battle", "HUD", "Content", "Dialog",
+                                                        "Guide", "Waiting", "Tooltip", "Alert"}));
   EXPECT_EQ(ChildNames(*ui.DialogRoot()), std::vector<std::string>{"Modal"});
   EXPECT_EQ(ChildNames(*ui.HUDRoot()), std::vector<std::string>{"HUD4Building"});
   EXPECT_EQ(ui.HUD4BuildingRoot()->Parent(), ui.HUDRoot());
   const std::vector<RectTransform*> roots = {
-      ui.ContentRoot(), ui.HUDRoot(),   ui.HUD4BuildingRoot(), ui.HUD4BattleRoot(), ui.DialogRoot(),
-      ui.GuideRoot(),   ui.WaitingRoot(), ui.AlertRoot(),      ui.TooltipRoot()};
+      ui.ContentRoot(),    ui.HUDRoot(),    ui.HUD4BuildingRoot(),
+      ui.HUD4BattleRoot(), ui.DialogRoot(), ui.GuideRoot(),
+      ui.WaitingRoot(),    ui.AlertRoot(),  ui.TooltipRoot()};
   for (RectTransform* rect : roots) {
     ASSERT_NE(rect, nullptr);
     EXPECT_TRUE(Stretched(*rect)) << rect->GetSceneObject()->Name();
