@@ -34,7 +34,8 @@ ManagerState& State() {
 
 UIManager* FindInScene(const engine::Scene& scene) {
   for (engine::SceneObject* root : scene.GetRootObjects()) {
-    if (auto* manager = root->GetComponentInChildren<UIManager>()) return manager;
+    auto* manager = root->GetComponentInChildren<UIManager>();
+    if (manager != nullptr && !manager->IsBeingDestroyed()) return manager;
   }
   return nullptr;
 }
@@ -110,9 +111,15 @@ void UIManager::FindOrCreateRoots() {
     return found != nullptr ? found : AddChild(name, createIn);
   };
   contentRoot_ = findOrAdd(&root, root, "Content");
-  hudRoot_ = findOrAdd(contentRoot_.Get(), root, "HUD");
+  // Made at the canvas root when "Content" lacks them, so they are looked for
+  // there too: a second set-up (a copied UI object) must not make them again.
+  auto findHud = [&](const std::string& name) {
+    engine::RectTransform* found = FindChild(contentRoot_.Get(), name);
+    return found != nullptr ? found : findOrAdd(&root, root, name);
+  };
+  hudRoot_ = findHud("HUD");
   hudRoot_->SetAsFirstSibling();
-  hud4BattleRoot_ = findOrAdd(contentRoot_.Get(), root, "HUD4Battle");
+  hud4BattleRoot_ = findHud("HUD4Battle");
   hud4BattleRoot_->SetAsFirstSibling();
   hud4BuildingRoot_ = findOrAdd(hudRoot_.Get(), *hudRoot_, "HUD4Building");
   hud4BuildingRoot_->SetAsFirstSibling();

@@ -108,6 +108,19 @@ TEST_F(AlertTest, AStoppedAlertCallsAStopRequestAtOnceAndAHoldLengthStaysWithThe
   EXPECT_EQ(view->AnimTime(1), 2.0f);
 }
 
+TEST_F(AlertTest, ACopiedAlertMovesItsOwnParts) {
+  Dialog::Alert("x");
+  UIAlertView* view = Dialog::CurrentAlert();
+  view->PlayAnim(1.5f, {});
+  SceneObject* copy = SceneObject::Instantiate(*view->GetSceneObject());
+  auto* copied = copy->GetComponent<UIAlertView>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Bg()->Parent(), copy->GetTransform());
+  EXPECT_EQ(copied->Group()->GetSceneObject(), copy);
+  EXPECT_EQ(copied->AnimTime(1), 1.5f);
+  EXPECT_FALSE(copied->IsAnim());
+}
+
 TEST_F(AlertTest, AlertsStandStillAtTimeScaleZero) {
   Dialog::Alert("x");
   UIAlertView* view = Dialog::CurrentAlert();

@@ -115,6 +115,38 @@ TEST_F(TooltipTest, TheSamePanelShowsTheNextTextWithoutTheEarlierPicture) {
   EXPECT_FALSE(image->GetSceneObject()->ActiveSelf());
 }
 
+TEST_F(TooltipTest, TheDelayAndTheFadeStandStillAtTimeScaleZero) {
+  TooltipManager::Show("paused");
+  engine::Time::SetTimeScale(0);
+  Steps(10, 0.1);
+  EXPECT_EQ(Panel()->PendingSteps(), 1u);
+  engine::Time::SetTimeScale(1);
+  Steps(5, 0.0625);
+  EXPECT_EQ(Panel()->PendingSteps(), 0u);
+  EXPECT_TRUE(Panel()->IsAnim());
+  engine::Time::SetTimeScale(0);
+  Steps(10, 0.1);
+  EXPECT_TRUE(Panel()->IsAnim());
+  EXPECT_EQ(Panel()->Alpha(), 0);
+}
+
+// A copy of a shown panel has its own parts: the paths and the parts found
+// point into the copy.
+TEST_F(TooltipTest, ACopiedPanelUsesItsOwnParts) {
+  TooltipManager::Show("original");
+  Steps(8, 0.0625);
+  SceneObject* copy = SceneObject::Instantiate(*PanelObject());
+  auto* view = copy->GetComponent<UIDefaultTooltipView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->TooltipText()->GetSceneObject()->GetTransform()->Parent(), copy->GetTransform());
+  EXPECT_EQ(view->TooltipImage()->GetSceneObject()->GetTransform()->Parent(), copy->GetTransform());
+  EXPECT_EQ(view->TooltipText()->GetText(), "original");
+  view->ShowTooltip(true, 0, {}, "copy");
+  Steps(4, 0.0625);
+  EXPECT_EQ(view->TooltipText()->GetText(), "copy");
+  EXPECT_EQ(Panel()->TooltipText()->GetText(), "original");
+}
+
 TEST_F(TooltipTest, WithoutAManagerShowAndHideDoNothing) {
   engine::Object::Destroy(ui.GetSceneObject());
   Step(0.1);

@@ -6,10 +6,15 @@
 
 #include "UiSceneTest.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/UiSpace.h"
 #include "vesk/ui/TooltipManager.h"
+#include "vesk/ui/UIAlertView.h"
+#include "vesk/ui/UIDefaultTooltipView.h"
+#include "vesk/ui/UIDialogButton.h"
+#include "vesk/ui/UIDialogView.h"
 #include "vesk/ui/UIManager.h"
 
 namespace vesk {
@@ -245,6 +250,43 @@ TEST_F(UIManagerTest, FadesUseScaledTime) {
   engine::Time::SetTimeScale(1);
   Steps(4, 0.1);
   EXPECT_FALSE(ui.isModalShowAnim());
+}
+
+TEST_F(UIManagerTest, TheUiBehavioursAreAddedByName) {
+  struct Named {
+    const char* name;
+    bool (*is)(const engine::Component*);
+  };
+  auto is = []<typename T>(T*) {
+    return +[](const engine::Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  };
+  const std::vector<Named> names = {
+      {"UIManager", is(static_cast<UIManager*>(nullptr))},
+      {"TooltipManager", is(static_cast<TooltipManager*>(nullptr))},
+      {"UIDialogView", is(static_cast<UIDialogView*>(nullptr))},
+      {"UIDialogButton", is(static_cast<UIDialogButton*>(nullptr))},
+      {"UIAlertView", is(static_cast<UIAlertView*>(nullptr))},
+      {"UITooltipView", is(static_cast<UITooltipView*>(nullptr))},
+      {"UIDefaultTooltipView", is(static_cast<UIDefaultTooltipView*>(nullptr))}};
+  for (const Named& named : names) {
+    SceneObject* object = SceneObject::Create(named.name, engine::TransformKind::Rect);
+    engine::Component* added = engine::ComponentRegistry::AddComponent(*object, named.name);
+    EXPECT_TRUE(named.is(added)) << named.name;
+    EXPECT_EQ(engine::ComponentRegistry::GetComponent(*object, named.name), added) << named.name;
+  }
+}
+
+// A copy of the UI object sets itself up on its own layers.
+TEST_F(UIManagerTest, ACopiedUiObjectUsesItsOwnRoots) {
+  UIManager& ui = MakeUi();
+  SceneObject* copy = SceneObject::Instantiate(*ui.GetSceneObject());
+  auto* copied = copy->GetComponent<UIManager>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->DialogRoot()->Parent(), copy->GetTransform());
+  EXPECT_EQ(copied->Modal()->GetTransform()->Parent(), copied->DialogRoot());
+  EXPECT_EQ(ChildNames(*copy->GetTransform()), ChildNames(*ui.GetTransform()));  // none made twice
+  EXPECT_EQ(copied->animTime(), 0.3f);
+  EXPECT_EQ(UIManager::Instance(), copied);  // the newest registers itself
 }
 
 TEST_F(UIManagerTest, InstanceFindsTheSceneUiAndForgetsItWhenDestroyed) {
