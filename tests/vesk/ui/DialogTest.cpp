@@ -380,6 +380,21 @@ TEST_F(DialogTest, APressOnADestroyedDialogDoesNothingAndTheLayerRecovers) {
   EXPECT_TRUE(closed.empty());
 }
 
+// A copy keeps the view's settings, not its callbacks or its state.
+TEST_F(DialogTest, ACopiedDialogKeepsItsAnimationButNotItsCallbacks) {
+  SceneObject* a = Plain("a", Anim::positionAnim);
+  Dialog::Show(a, true, Record());
+  Steps(3, 0.0625);
+  SceneObject* copy = SceneObject::Instantiate(*a);
+  auto* view = copy->GetComponent<UIDialogView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->animType(), Anim::positionAnim);
+  EXPECT_TRUE(view->hideCallback.Empty());
+  EXPECT_TRUE(view->HideEvent.Empty());
+  EXPECT_EQ(view->visibleType(), UIDialogView::VisibleType::NONE);
+  EXPECT_EQ(a->GetComponent<UIDialogView>()->hideCallback.Count(), 1u);
+}
+
 TEST_F(DialogTest, OneWaitingIndicatorStretchedOverItsRoot) {
   Dialog::CloseWaiting();
   Dialog::ShowWaiting("Loading");
