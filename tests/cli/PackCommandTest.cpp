@@ -106,7 +106,7 @@ TEST_F(PackCommandTest, PacksTheExampleGamesContent) {
   PackRun run = Pack(
       {VESK_SOURCE_DIR "/examples/hello/content", "--out", Out(), "--apk", "--startup-archives"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "packed 6 bundles (13 assets), 4 scripts and 8 resource files into " + Out() +
+  EXPECT_EQ(run.out, "packed 6 bundles (17 assets), 5 scripts and 8 resource files into " + Out() +
                          " in 0.00 s\n");
   for (const char* file : {"app/Android", "app/lua.zpk", "app/resources.zpk", "app/vk7q2m.zip",
                            "app/bootstrap/bootstrap.zpk", "server/xml/qov.xml",

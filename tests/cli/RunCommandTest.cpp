@@ -246,6 +246,21 @@ TEST(RunCommandTest, AScreenshotWithoutACameraIsBlack) {
   EXPECT_EQ(PixelAt(*image, 640, 360), (std::vector<int>{0, 0, 0, 255}));
 }
 
+// A second into the game the example opens a message box of "uibase.zpk".
+TEST(RunCommandTest, TheExampleShowsAMessageBox) {
+  vesktest::TempDir data;
+  vesktest::TempDir out;
+  const std::string file = out.Str() + "/dialog.png";
+  const RunResult result = RunVesk({"run", VESK_SOURCE_DIR "/examples/hello", "--frames", "60",
+                                    "--data", data.Str(), "--screenshot", "60:" + file});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto image = ReadPng(file);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(PixelAt(*image, 400, 300), (std::vector<int>{41, 51, 77, 255}));   // the box
+  EXPECT_EQ(PixelAt(*image, 500, 465), (std::vector<int>{64, 153, 89, 255}));  // "OK"
+  EXPECT_EQ(PixelAt(*image, 100, 100), (std::vector<int>{0, 0, 0, 255}));
+}
+
 TEST(RunCommandTest, BadScreenOptionsAreUsageErrors) {
   struct Case {
     std::vector<std::string> args;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -95,6 +96,23 @@ void AddSceneHelpers(luabind::ClassBuilder<void>& gameUtil) {
                     {"obj"})
       .StaticMethod("DestroyImmediate", &G::DestroyImmediate, {"obj", "allowDestroyingAssets"})
       .StaticMethod("ScreenAdaptationSize", &G::ScreenAdaptationSize, {"rectTrans"});
+}
+
+void AddCoordinateConversions(luabind::ClassBuilder<void>& gameUtil) {
+  using G = GameUtil;
+  using Conversion = engine::Vector3 (*)(engine::Vector3, engine::Camera*);
+  static constexpr std::pair<const char*, Conversion> kConversions[] = {
+      {"WorldToScreenPoint", &G::WorldToScreenPoint},
+      {"WorldToUIPoint", &G::WorldToUIPoint},
+      {"ScreenToUIPoint", &G::ScreenToUIPoint},
+      {"ScreenToWorldPos", &G::ScreenToWorldPos},
+  };
+  for (const auto& [name, conversion] : kConversions) {
+    gameUtil
+        .StaticMethod(name, [conversion](engine::Vector3 pos) { return conversion(pos, nullptr); },
+                      {"pos"})
+        .StaticMethod(name, conversion, {"pos", "camera"});
+  }
 }
 
 }  // namespace
@@ -198,6 +216,7 @@ void BindIo::RegisterGameUtil(luabind::LuaState& state) {
       .StaticMethod("Base64Decode", &G::Base64Decode, {"message"});
   AddSwitches(gameUtil);
   AddSceneHelpers(gameUtil);
+  AddCoordinateConversions(gameUtil);
 }
 
 }  // namespace vesk

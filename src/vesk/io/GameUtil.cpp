@@ -22,6 +22,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/storage/StoredSettings.h"
 #include "vesk/io/MobileUtil.h"
+#include "vesk/io/UiSpace.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
 #include "vesk/startup/GameConfig.h"
@@ -243,6 +244,22 @@ void GameUtil::ScreenAdaptationSize(engine::RectTransform& rectTrans) {
   const engine::Rect safe = engine::Screen::SafeArea();
   rectTrans.SetAnchorMin({0, (screenHeight - safe.height - safe.y) / screenHeight});
   rectTrans.SetAnchorMax({1, 1 - safe.y / screenHeight});
+}
+
+engine::Vector3 GameUtil::WorldToScreenPoint(engine::Vector3 pos, engine::Camera* camera) {
+  return UiSpace::WorldToScreenPoint(pos, camera);
+}
+
+engine::Vector3 GameUtil::WorldToUIPoint(engine::Vector3 pos, engine::Camera* camera) {
+  return UiSpace::WorldToUIPoint(pos, camera);
+}
+
+engine::Vector3 GameUtil::ScreenToUIPoint(engine::Vector3 pos, engine::Camera* camera) {
+  return UiSpace::ScreenToUIPoint(pos, camera);
+}
+
+engine::Vector3 GameUtil::ScreenToWorldPos(engine::Vector3 pos, engine::Camera* camera) {
+  return UiSpace::ScreenToWorldPos(pos, camera);
 }
 
 // The animator name hash: CRC-32 of the UTF-8 bytes, read as a signed number.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "vesk/startup/DebugMode.h"
 
 namespace engine {
@@ -105,6 +106,14 @@ class GameUtil {
   static void DestroyImmediate(engine::Object* obj, bool allowDestroyingAssets = false);
   // Fits the rect transform to the screen's safe area.
   static void ScreenAdaptationSize(engine::RectTransform& rectTrans);
+
+  // Coordinates between world, screen and UI (the canvas and camera the UI
+  // manager registered, see UiSpace); no camera means the main camera, and
+  // missing pieces give (0, 0, 0).
+  static engine::Vector3 WorldToScreenPoint(engine::Vector3 pos, engine::Camera* camera = nullptr);
+  static engine::Vector3 WorldToUIPoint(engine::Vector3 pos, engine::Camera* camera = nullptr);
+  static engine::Vector3 ScreenToUIPoint(engine::Vector3 pos, engine::Camera* camera = nullptr);
+  static engine::Vector3 ScreenToWorldPos(engine::Vector3 pos, engine::Camera* camera = nullptr);
 
   // Text helpers.
   static std::int32_t StringToHash(std::string_view str);

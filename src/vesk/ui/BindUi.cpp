@@ -1,17 +1,65 @@
 #include "vesk/ui/BindUi.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/scene/Camera.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "luabind/LuaDelegate.h"
+#include "luabind/LuaFunction.h"
 #include "luabind/LuaState.h"
+#include "vesk/ui/Dialog.h"
 #include "vesk/ui/Ease.h"
 #include "vesk/ui/ObjectPool.h"
+#include "vesk/ui/TooltipManager.h"
+#include "vesk/ui/UIDialogView.h"
+#include "vesk/ui/UIManager.h"
+#include "vesk/ui/UiBehaviours.h"
 
 namespace vesk {
+namespace {
+
+using luabind::LuaFunction;
+using UI::Dialog;
+using UI::DialogCloseDelegate;
+using UI::DialogShowedDelegate;
+using UI::DialogState;
+
+// Scripts see a dialog's view as the behaviour it is.
+engine::Behaviour* Source(UIDialogView* view) { return view; }
+
+DialogCloseDelegate CloseDelegate(const LuaFunction& function) {
+  if (function.IsNil()) return {};
+  return DialogCloseDelegate(
+      [function](UIDialogView* view, DialogState state) { function.Call(Source(view), state); });
+}
+
+DialogShowedDelegate ShowedDelegate(const LuaFunction& function) {
+  if (function.IsNil()) return {};
+  return DialogShowedDelegate([function](UIDialogView* view) { function.Call(Source(view)); });
+}
+
+UIDialogView* ViewOf(engine::Behaviour* source) { return dynamic_cast<UIDialogView*>(source); }
+
+}  // namespace
 
 luabind::RegistrationList BindUi::List() {
-  return luabind::RegistrationList({&BindUi::RegisterEase, &BindUi::RegisterObjectPool});
+  return luabind::RegistrationList({
+      &BindUi::RegisterEase,
+      &BindUi::RegisterObjectPool,
+      &BindUi::RegisterUIManager,
+      &BindUi::RegisterDialogState,
+      &BindUi::RegisterDialog,
+      &BindUi::RegisterDialogCloseDelegate,
+      &BindUi::RegisterDialogShowedDelegate,
+      &BindUi::RegisterTooltipManager,
+  });
 }
 
 void BindUi::RegisterEase(luabind::LuaState& state) {
@@ -68,6 +116,146 @@ void BindUi::RegisterObjectPool(luabind::LuaState& state) {
       .StaticMethod("SetPoolMaxCount", &P::SetPoolMaxCount, {"n"})
       .StaticProperty("MaxCount", &P::MaxCount)
       .StaticProperty("emptyObjectKey", &P::emptyObjectKey);
+}
+
+void BindUi::RegisterUIManager(luabind::LuaState& state) {
+  // Templates and scripts add the UI behaviours by name from here on.
+  UiBehaviours::Register();
+  using M = UIManager;
+  using Root = engine::RectTransform* (M::*)() const;
+  static constexpr std::pair<const char*, Root> kRoots[] = {
+      {"ContentRoot", &M::ContentRoot}, {"HUD4BattleRoot", &M::HUD4BattleRoot},
+      {"HUDRoot", &M::HUDRoot},         {"HUD4BuildingRoot", &M::HUD4BuildingRoot},
+      {"DialogRoot", &M::DialogRoot},   {"GuideRoot", &M::GuideRoot},
+      {"WaitingRoot", &M::WaitingRoot}, {"AlertRoot", &M::AlertRoot},
+      {"TooltipRoot", &M::TooltipRoot},
+  };
+  luabind::ClassBuilder<M> manager = state.Vesk().Class<M, engine::Behaviour>("UIManager");
+  manager.Description("The UI object's layer roots and the modal backdrop.")
+      .StaticProperty("Instance", &M::Instance)
+      .StaticProperty(
+          "onInit", [] { return luabind::LuaDelegate<void()>::Unwrap(M::onInit()); },
+          [](const LuaFunction& function) {
+            M::setOnInit(luabind::LuaDelegate<void()>::Wrap(function));
+          })
+      .Property("size", &M::size)
+      .Property("canvas", [](const M& m) -> engine::Behaviour* { return m.canvas(); })
+      .Property("uiCamera", &M::uiCamera);
+  for (const auto& [name, root] : kRoots) manager.Property(name, root);
+  manager.Method("AddDialog", static_cast<void (M::*)(engine::SceneObject*)>(&M::AddDialog), {"go"})
+      .Method("AddDialog", static_cast<void (M::*)(engine::RectTransform*)>(&M::AddDialog),
+              {"rect"})
+      .Method("AddWaiting", static_cast<void (M::*)(engine::SceneObject*)>(&M::AddWaiting), {"go"})
+      .Method("AddWaiting", static_cast<void (M::*)(engine::RectTransform*)>(&M::AddWaiting),
+              {"rect"})
+      .Method("AddAlert", static_cast<void (M::*)(engine::SceneObject*)>(&M::AddAlert), {"go"})
+      .Method("AddAlert", static_cast<void (M::*)(engine::Transform*)>(&M::AddAlert), {"transform"})
+      .Method("ShowModal", &M::ShowModal, {"animation"})
+      .Method("HideModal", &M::HideModal, {"animation"})
+      .Method("ForceHideModal", &M::ForceHideModal, {"animation"});
+}
+
+void BindUi::RegisterDialogState(luabind::LuaState& state) {
+  state.Vesk().Enum<DialogState>(
+      "DialogState",
+      {{"OK", DialogState::OK}, {"CANCEL", DialogState::CANCEL}, {"CLOSE", DialogState::CLOSE}});
+}
+
+void BindUi::RegisterDialog(luabind::LuaState& state) {
+  using G = engine::SceneObject*;
+  using Close = std::shared_ptr<DialogCloseDelegate>;
+  state.Vesk()
+      .StaticClass("Dialog")
+      .Description("Dialogs (one at a time), alerts and the waiting indicator.")
+      .StaticMethod("Show", [](G go) { Dialog::Show(go); }, {"go"})
+      .StaticMethod("Show",
+                    [](G go, bool isModal, const LuaFunction& close) {
+                      Dialog::Show(go, isModal, CloseDelegate(close));
+                    },
+                    {"go", "isModal", "closeCallback"})
+      .StaticMethod("Show",
+                    [](G go, bool isModal, const LuaFunction& close, const LuaFunction& showed) {
+                      Dialog::Show(go, isModal, CloseDelegate(close), ShowedDelegate(showed));
+                    },
+                    {"go", "isModal", "closeCallback", "showCallback"})
+      .StaticMethod("Show",
+                    [](G go, bool isModal, const Close& close) {
+                      Dialog::Show(go, isModal, close ? *close : DialogCloseDelegate());
+                    },
+                    {"go", "isModal", "closeCallback"})
+      .StaticMethod("Hide", [] { Dialog::Hide(); })
+      .StaticMethod("Hide",
+                    [](const LuaFunction& m) { Dialog::Hide(DialogState::OK, CloseDelegate(m)); },
+                    {"m"})
+      .StaticMethod("Hide",
+                    [](DialogState hideState, const LuaFunction& m) {
+                      Dialog::Hide(hideState, CloseDelegate(m));
+                    },
+                    {"state", "m"})
+      .StaticMethod("ShowMessage", [](std::string_view message) { Dialog::ShowMessage(message); },
+                    {"message"})
+      .StaticMethod("ShowMessage",
+                    [](std::string_view message, const LuaFunction& close) {
+                      Dialog::ShowMessage(message, CloseDelegate(close));
+                    },
+                    {"message", "closeCallback"})
+      .StaticMethod(
+          "ShowMessage",
+          [](std::string_view message, const LuaFunction& close, bool showCancel, bool showClose) {
+            Dialog::ShowMessage(message, CloseDelegate(close), showCancel, showClose);
+          },
+          {"message", "closeCallback", "showCancel", "showClose"})
+      .StaticMethod("ShowWaiting", [] { Dialog::ShowWaiting(); })
+      .StaticMethod("ShowWaiting", [](std::string_view message) { Dialog::ShowWaiting(message); },
+                    {"message"})
+      .StaticMethod("CloseWaiting", &Dialog::CloseWaiting)
+      .StaticMethod("Alert", &Dialog::Alert, {"message"})
+      .StaticProperty("isShow", &Dialog::isShow)
+      .StaticMethod("Reset", &Dialog::Reset);
+}
+
+void BindUi::RegisterDialogCloseDelegate(luabind::LuaState& state) {
+  using D = DialogCloseDelegate;
+  state.Vesk()
+      .Class<D>("Dialog.DialogCloseDelegate")
+      .Description("Close callbacks (view, state), called in the order added.")
+      .Constructor([] { return std::make_shared<D>(); })
+      .Constructor([](const LuaFunction& f) { return std::make_shared<D>(CloseDelegate(f)); },
+                   {"function"})
+      .Method("Add", [](D& d, const LuaFunction& f) { d.Append(CloseDelegate(f)); }, {"function"})
+      .Method("Clear", &D::Clear)
+      .Property("Count", [](const D& d) { return static_cast<std::int32_t>(d.Count()); })
+      .Method("Invoke",
+              [](const D& d, engine::Behaviour* source, DialogState closeState) {
+                d.Invoke(ViewOf(source), closeState);
+              },
+              {"source", "state"});
+}
+
+void BindUi::RegisterDialogShowedDelegate(luabind::LuaState& state) {
+  using D = DialogShowedDelegate;
+  state.Vesk()
+      .Class<D>("Dialog.DialogShowedDelegate")
+      .Description("Opened callbacks (view), called in the order added.")
+      .Constructor([] { return std::make_shared<D>(); })
+      .Constructor([](const LuaFunction& f) { return std::make_shared<D>(ShowedDelegate(f)); },
+                   {"function"})
+      .Method("Add", [](D& d, const LuaFunction& f) { d.Append(ShowedDelegate(f)); }, {"function"})
+      .Method("Clear", &D::Clear)
+      .Property("Count", [](const D& d) { return static_cast<std::int32_t>(d.Count()); })
+      .Method("Invoke", [](const D& d, engine::Behaviour* source) { d.Invoke(ViewOf(source)); },
+              {"source"});
+}
+
+void BindUi::RegisterTooltipManager(luabind::LuaState& state) {
+  using T = TooltipManager;
+  state.Vesk()
+      .Class<T, engine::Behaviour>("TooltipManager")
+      .Description("One tooltip at a time, shown 0.3 s after it is asked for.")
+      .StaticMethod("Show", [](std::string_view msg) { T::Show(msg); }, {"msg"})
+      .StaticMethod("Show", [](engine::Sprite* sp, std::string_view msg) { T::Show(sp, msg); },
+                    {"sp", "msg"})
+      .StaticMethod("Hide", &T::Hide);
 }
 
 }  // namespace vesk

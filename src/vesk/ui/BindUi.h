@@ -8,8 +8,10 @@ class LuaState;
 
 namespace vesk {
 
-// The UI services as scripts see them: the easing curves (Ease) and the
-// object pool (ObjectPool).
+// The UI services as scripts see them: the easing curves (Ease), the object
+// pool (ObjectPool), the UI manager (UIManager), dialogs, alerts and the
+// waiting indicator (Dialog, DialogState, Dialog.DialogCloseDelegate,
+// Dialog.DialogShowedDelegate) and tooltips (TooltipManager).
 class BindUi {
  public:
   static luabind::RegistrationList List();
@@ -17,6 +19,12 @@ class BindUi {
  private:
   static void RegisterEase(luabind::LuaState& state);
   static void RegisterObjectPool(luabind::LuaState& state);
+  static void RegisterUIManager(luabind::LuaState& state);
+  static void RegisterDialogState(luabind::LuaState& state);
+  static void RegisterDialog(luabind::LuaState& state);
+  static void RegisterDialogCloseDelegate(luabind::LuaState& state);
+  static void RegisterDialogShowedDelegate(luabind::LuaState& state);
+  static void RegisterTooltipManager(luabind::LuaState& state);
 };
 
 }  // namespace vesk

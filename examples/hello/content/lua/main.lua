@@ -13,6 +13,10 @@ Game.greeter = greeter:GetComponent('LuaBehaviour'):DoFile('game.Greeter')
 -- A touch on the screen plays a sound (try `--touches taps.txt --audio-out heard.wav`).
 Game.tapper = require('game.Tapper').Listen(greeter)
 
+-- The UI object with its layers; a message box opens after a second (try
+-- `--screenshot 60:dialog.png`).
+Game.ui = require('game.Welcome').Open(Game.greeter.this)
+
 -- The frame function counts the frames the scripts saw.
 Game.frames = 0
 vesk.VeskLuaManager.Instance.updateFn = function()
