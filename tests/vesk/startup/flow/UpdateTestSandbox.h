@@ -170,7 +170,7 @@ class UpdateTestSandbox : public IoTestSandbox {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!until()) {
       if (std::chrono::steady_clock::now() > limit) return false;
-      player_.Step(0.1);
+      player_->Step(0.1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -180,7 +180,7 @@ class UpdateTestSandbox : public IoTestSandbox {
   }
   // Game time passes without waiting for anything.
   void StepSeconds(double seconds) {
-    for (double t = 0; t < seconds; t += 0.1) player_.Step(0.1);
+    for (double t = 0; t < seconds; t += 0.1) player_->Step(0.1);
   }
 
   bool HasLine(const std::string& line) const {
@@ -200,7 +200,7 @@ class UpdateTestSandbox : public IoTestSandbox {
   std::optional<vesk::PerFileUpdate::Outcome> outcome_;
   engine::ConsoleCapture console_;
   ManualClockScope clock_;
-  engine::Player player_;
+  std::optional<engine::Player> player_{std::in_place};
   std::unique_ptr<TestHttpServer> server_;
 };
 
