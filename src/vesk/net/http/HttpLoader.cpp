@@ -128,16 +128,17 @@ ELoadState HttpLoader::Download(std::deque<HttpTask> workQueue, HttpLoadEvent on
     Log::Write(Log::ERROR, "HttpLoader.Download workQueue.Count==0");
     return HS_SUCCESS;
   }
+  // The shared pool is small and also serves the bundle loads: a queue of
+  // several transfers brings its own threads instead of holding the pool.
+  const bool ownThreads = transfers > 1;
   transfers = std::clamp<std::size_t>(transfers, 1, workQueue.size());
   auto queue = std::make_shared<SharedQueue>(std::move(workQueue), transfers);
   // Cleared before the hand-over, so a worker that already runs stays marked.
   working_.store(false);
   auto result = HS_SUCCESS;
   for (std::size_t i = 0; i < transfers && result == HS_SUCCESS; ++i) {
-    // The shared pool is small and also serves the bundle loads: a queue of
-    // several transfers brings its own threads instead of holding the pool.
     result =
-        StartWorker([this, queue, onCallback] { QueueWorker(*queue, onCallback); }, transfers > 1);
+        StartWorker([this, queue, onCallback] { QueueWorker(*queue, onCallback); }, ownThreads);
     if (result != HS_SUCCESS) {
       queue->Abandon(transfers - i);
     }

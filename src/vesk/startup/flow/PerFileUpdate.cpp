@@ -55,7 +55,7 @@ bool IsReservedName(std::string_view name) {
 
 }  // namespace
 
-PerFileUpdate::PerFileUpdate(std::string serverRoot, PerFileUpdateView view, Finished onFinished,
+PerFileUpdate::PerFileUpdate(std::string serverRoot, UpdateView view, Finished onFinished,
                              std::size_t transfers)
     : serverRoot_(std::move(serverRoot)),
       view_(std::move(view)),

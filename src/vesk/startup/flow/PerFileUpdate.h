@@ -13,15 +13,9 @@
 #include "vesk/net/http/HttpLoader.h"
 #include "vesk/startup/AssetConfig.h"
 #include "vesk/startup/flow/EUpdateErrorCode.h"
+#include "vesk/startup/flow/UpdateView.h"
 
 namespace vesk {
-
-// What the update shows on the loading screen; unset parts are skipped.
-struct PerFileUpdateView {
-  std::function<void(const std::string&)> setStatus;  // the status line
-  std::function<void(const std::string&)> setSpeed;   // the speed line
-  std::function<void(float)> setFill;                 // the progress fill, 0 to 1
-};
 
 // The per-file update: every needed file of the server's resource list is
 // downloaded into the staging folder, checked against the list's MD5 (a
@@ -43,7 +37,7 @@ class PerFileUpdate {
   static constexpr double MB = 1048576;
 
   // `serverRoot` is the platform root on the resource server, ending in "/".
-  PerFileUpdate(std::string serverRoot, PerFileUpdateView view, Finished onFinished,
+  PerFileUpdate(std::string serverRoot, UpdateView view, Finished onFinished,
                 std::size_t transfers = kDefaultTransfers);
   ~PerFileUpdate();  // stops the transfers and waits for them
   PerFileUpdate(const PerFileUpdate&) = delete;
@@ -93,7 +87,7 @@ class PerFileUpdate {
   void Fail(EUpdateErrorCode code);
 
   std::string serverRoot_;
-  PerFileUpdateView view_;
+  UpdateView view_;
   Finished onFinished_;
   std::size_t transfers_;
   bool firstEnterUpdate_ = false;

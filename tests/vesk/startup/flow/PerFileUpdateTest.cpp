@@ -65,9 +65,11 @@ TEST_F(PerFileUpdateTest, FortyKilobytesShowAsATenthOfAMegabyteWhileDownloading)
   vesk::AbLanguageManager::setLocalLanguage(10);
   std::string status, speed;
   float fill = -1;
-  auto update =
-      MakeUpdate(1, {[&](const std::string& t) { status = t; },
-                     [&](const std::string& t) { speed = t; }, [&](float f) { fill = f; }});
+  vesk::UpdateView view;
+  view.setStatus = [&](const std::string& t) { status = t; };
+  view.setSpeed = [&](const std::string& t) { speed = t; };
+  view.setFill = [&](float f) { fill = f; };
+  auto update = MakeUpdate(1, view);
   // Two files of 20 KB by the list; the second one stalls half-way.
   auto& list = update->needDownLoadList;
   list.resize(2);
@@ -201,11 +203,18 @@ TEST_F(PerFileUpdateTest, AFileThatKeepsStallingFailsTheUpdateAfterThreeAttempts
   ASSERT_TRUE(Server().WaitForStalls(1));
   StepSeconds(20);  // a slow file alone fails nothing
   EXPECT_FALSE(outcome_.has_value());
-  for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
-    ASSERT_TRUE(Server().WaitForStalls(attempt));
-    clock_.Advance(31);
+  // The clock moves on until each attempt gave up (an advance that comes
+  // before the client read the half body does not count, hence the loop).
+  for (std::size_t attempt = 1; attempt < 3; ++attempt) {
+    ASSERT_TRUE(StepUntil([&] {
+      clock_.Advance(31);
+      return Server().Stalls() > attempt;
+    }));
   }
-  ASSERT_TRUE(StepUntilFinished());
+  ASSERT_TRUE(StepUntil([&] {
+    clock_.Advance(31);
+    return outcome_.has_value();
+  }));
   EXPECT_EQ(*outcome_, Outcome::Failed);
   EXPECT_EQ(update->errorCode(), vesk::eErrorLoad);
   EXPECT_TRUE(HasLine("Http download:" + url + ", try count:3:"));

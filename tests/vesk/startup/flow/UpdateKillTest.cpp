@@ -14,7 +14,8 @@ namespace {
 constexpr int kBundles = 20;
 
 // Many changed files, served slowly, so kills land during the downloads and
-// during the move into place.
+// during the move into place. The children use 8 transfers, which run on
+// threads of their own: a forked child has none of the parent's pool threads.
 class UpdateKillTest : public UpdateTestSandbox {
  protected:
   UpdateKillTest() : UpdateTestSandbox(kBundles) {
@@ -47,13 +48,30 @@ class UpdateKillTest : public UpdateTestSandbox {
     return pid;
   }
 
-  static bool Exited(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; }
+  // The child's exit code; a child still running after a generous limit is
+  // killed and counts as failed.
+  static int WaitForExit(pid_t pid) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+      if (std::chrono::steady_clock::now() > limit) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
   // Kills at a random moment, or right after the move into place began.
   void KillAt(pid_t pid, std::mt19937& random, bool duringCommit) {
     if (duringCommit) {
+      auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (!std::filesystem::exists(Data() / "hashtmp/commit")) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the child never began its move";
+        std::this_thread::yield();
       }
       usleep(std::uniform_int_distribution<int>(0, 300)(random));
     } else {
@@ -82,11 +100,7 @@ TEST_F(UpdateKillTest, AKilledUpdateLeavesTheOldSetOrTheNewOneAndAFinalRunComple
     }
   }
   vesk::StagedCommit::ResumeIfInterrupted();
-  pid_t pid = StartChild();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WaitForExit(StartChild()), 0);
   EXPECT_EQ(InstalledRelease(), "new");
   EXPECT_EQ(ReadText(Data() / "hashtmp/tmp.file"), "");
 }

@@ -149,7 +149,7 @@ class UpdateTestSandbox : public IoTestSandbox {
   }
 
   std::unique_ptr<vesk::PerFileUpdate> MakeUpdate(std::size_t transfers,
-                                                  vesk::PerFileUpdateView view = {}) {
+                                                  vesk::UpdateView view = {}) {
     auto update = std::make_unique<vesk::PerFileUpdate>(
         ServerRoot(), std::move(view),
         [this](vesk::PerFileUpdate::Outcome outcome) { outcome_ = outcome; }, transfers);
