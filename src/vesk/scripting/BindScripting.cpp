@@ -140,7 +140,8 @@ void BindScripting::RegisterVeskLuaManager(luabind::LuaState& state) {
       .Property("updateFn", &M::updateFn, &M::setUpdateFn)
       .StaticMethod("Loader", [](std::string_view fn) { return M::Loader(fn); }, {"fn"})
       .StaticMethod("Loader", [](std::string_view fn, std::string_view) { return M::Loader(fn); },
-                    {"fn", "absoluteFn"});
+                    {"fn", "absoluteFn"})
+      .Method("getHttpRequest", &M::getHttpRequest, {"point", "fileUrl", "fileSize", "downSize"});
 }
 
 void BindScripting::RegisterLuaBehaviourBase(luabind::LuaState& state) {
