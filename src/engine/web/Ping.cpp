@@ -27,9 +27,6 @@ bool IsIpv4(const std::string& address) {
 
 std::unique_ptr<Ping> Ping::Send(const std::string& address, int timeoutMilliseconds,
                                  Options options, const std::vector<std::uint8_t>& payload) {
-  if (!IsIpv4(address)) {
-    throw std::invalid_argument("Ping needs an IPv4 address: " + address);
-  }
   std::unique_ptr<Ping> ping(new Ping(address, timeoutMilliseconds, options));
   ping->Start(payload);
   return ping;
@@ -44,6 +41,7 @@ void Ping::Start(const std::vector<std::uint8_t>& payload) {
   sentAt_ = Now();
   sequence_ = nextSequence.fetch_add(1);
   try {
+    if (!IsIpv4(address_)) throw std::runtime_error("not an IPv4 address");
     socket_ = std::make_unique<IcmpSocket>();
     socket_->SendEcho(address_, options_.ttl, sequence_, payload);
   } catch (const std::runtime_error& error) {

@@ -16,16 +16,16 @@ class IcmpSocket;
 // operation frame tasks can wait on. It completes when the target or a
 // router answers, or when the time-out (on engine::Clock) has passed. Where
 // the system allows no ICMP socket (neither an unprivileged datagram socket
-// nor a raw one), the echo completes at once as timed out, with a warning
-// naming why. Main thread only, except IsDone.
+// nor a raw one), refuses the echo, or the address is not IPv4 text, the
+// echo completes at once as timed out, with a warning naming why. Main
+// thread only, except IsDone.
 class Ping : public AsyncOperation {
  public:
   struct Options {
     int ttl = 128;
   };
 
-  // Sends the echo now; an address that is not IPv4 text is refused with
-  // std::invalid_argument.
+  // Sends the echo now.
   static std::unique_ptr<Ping> Send(const std::string& address, int timeoutMilliseconds,
                                     Options options, const std::vector<std::uint8_t>& payload);
 
