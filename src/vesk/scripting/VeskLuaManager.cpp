@@ -193,13 +193,11 @@ void VeskLuaManager::DoMain() {
   engine::Console::Message("DoMain2");
 }
 
-void VeskLuaManager::getHttpRequest(std::int32_t point, std::string_view fileUrl,
-                                    std::int64_t fileSize, std::int64_t downSize) {
-  if (point != 0) {
-    StartTask(SendPointReport(point));
-    return;
-  }
-  StartTask(SendDownloadReport(GameUtil::getUpadatePointUrl(fileUrl, fileSize, downSize)));
+engine::FrameTask VeskLuaManager::getHttpRequest(std::int32_t point, std::string_view fileUrl,
+                                                 std::int64_t fileSize, std::int64_t downSize) {
+  if (point != 0) return StartTask(SendPointReport(point));
+  return StartTask(
+      SendDownloadReport(GameUtil::getUpadatePointUrl(fileUrl, fileSize, downSize)));
 }
 
 engine::FrameTask VeskLuaManager::SendPointReport(std::int32_t point) {
