@@ -153,9 +153,8 @@ void InstallAlternateStack() {
 }
 
 bool IsAppId(std::string_view id) {
-  return id.size() == kAppIdLength && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-           return std::isxdigit(c) != 0;
-         });
+  return id.size() == kAppIdLength &&
+         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
 template <std::size_t N>
@@ -166,8 +165,8 @@ void CopyText(std::array<char, N>& target, const std::string& text) {
 }
 
 std::filesystem::path Folder() {
-  return std::filesystem::path(Application::PersistentDataPath()) / std::string(
-                                                                        CrashReporter::kFolder);
+  return std::filesystem::path(Application::PersistentDataPath()) /
+         std::string(CrashReporter::kFolder);
 }
 
 CrashReport Parse(const std::filesystem::path& file, std::string text) {
@@ -202,8 +201,7 @@ void CrashReporter::Init(std::string_view appId) {
     return;
   }
   if (!IsAppId(appId)) {
-    throw std::invalid_argument(
-        "crash reporter: the application id must be 10 hexadecimal digits");
+    throw std::invalid_argument("crash reporter: the application id must be 10 hexadecimal digits");
   }
   const std::filesystem::path folder = Folder();
   std::filesystem::create_directories(folder);

@@ -24,8 +24,9 @@ Json StoredRecord() {
   }
   Json record = Json::parse(stored, nullptr, false);
   if (!record.is_object()) {
-    engine::Console::Warning("The stored \"server_point_data\" is not a JSON object; a new "
-                             "record is started.");
+    engine::Console::Warning(
+        "The stored \"server_point_data\" is not a JSON object; a new "
+        "record is started.");
     return NewRecord();
   }
   return record;

@@ -24,10 +24,9 @@ constexpr std::size_t kSignKeyLength = 32;
 
 std::string SignKey() {
   std::string key = engine::BuildSettings::Get(TelemetryReport::kSignKeySetting, "");
-  const bool wellFormed = key.size() == kSignKeyLength &&
-                          std::all_of(key.begin(), key.end(), [](unsigned char c) {
-                            return std::isxdigit(c) != 0;
-                          });
+  const bool wellFormed =
+      key.size() == kSignKeyLength &&
+      std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
   return wellFormed ? key : std::string();
 }
 
@@ -80,7 +79,9 @@ TelemetryReport TelemetryReport::PointReport(std::int32_t point) {
       .Add("v", "2")
       .Add("t", LocalSeconds());
   if (point == 100) {
-    report.Add("device", Device()).Add("os", "2").Add("os_ver", engine::SystemInfo::OperatingSystem());
+    report.Add("device", Device())
+        .Add("os", "2")
+        .Add("os_ver", engine::SystemInfo::OperatingSystem());
   } else if (point == 130) {
     report.Add("update_ver", GameVersion());
   }
@@ -116,7 +117,6 @@ TelemetryReport TelemetryReport::TraceReport(std::string_view tracertInfo) {
       .Add("v", "4");
   return report;
 }
-
 
 bool TelemetryReport::IsConfigured() {
   return !engine::BuildSettings::Get(kEndpointSetting, "").empty() && !SignKey().empty();

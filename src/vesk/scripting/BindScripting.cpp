@@ -141,10 +141,11 @@ void BindScripting::RegisterVeskLuaManager(luabind::LuaState& state) {
       .StaticMethod("Loader", [](std::string_view fn) { return M::Loader(fn); }, {"fn"})
       .StaticMethod("Loader", [](std::string_view fn, std::string_view) { return M::Loader(fn); },
                     {"fn", "absoluteFn"})
-      .Method("getHttpRequest",
-              [](M& manager, std::int32_t point, std::string_view fileUrl, std::int64_t fileSize,
-                 std::int64_t downSize) { manager.getHttpRequest(point, fileUrl, fileSize, downSize); },
-              {"point", "fileUrl", "fileSize", "downSize"});
+      .Method(
+          "getHttpRequest",
+          [](M& manager, std::int32_t point, std::string_view fileUrl, std::int64_t fileSize,
+             std::int64_t downSize) { manager.getHttpRequest(point, fileUrl, fileSize, downSize); },
+          {"point", "fileUrl", "fileSize", "downSize"});
 }
 
 void BindScripting::RegisterLuaBehaviourBase(luabind::LuaState& state) {

@@ -196,8 +196,7 @@ void VeskLuaManager::DoMain() {
 engine::FrameTask VeskLuaManager::getHttpRequest(std::int32_t point, std::string_view fileUrl,
                                                  std::int64_t fileSize, std::int64_t downSize) {
   if (point != 0) return StartTask(SendPointReport(point));
-  return StartTask(
-      SendDownloadReport(GameUtil::getUpadatePointUrl(fileUrl, fileSize, downSize)));
+  return StartTask(SendDownloadReport(GameUtil::getUpadatePointUrl(fileUrl, fileSize, downSize)));
 }
 
 engine::FrameTask VeskLuaManager::SendPointReport(std::int32_t point) {

@@ -77,8 +77,8 @@ class VeskLuaManager : public engine::Behaviour {
   // Point 0 reports a download (address, total length, bytes so far).
   // Failures are only logged; nothing is sent while no endpoint is set.
   // Returns the started task.
-  engine::FrameTask getHttpRequest(std::int32_t point, std::string_view fileUrl, std::int64_t fileSize,
-                      std::int64_t downSize);
+  engine::FrameTask getHttpRequest(std::int32_t point, std::string_view fileUrl,
+                                   std::int64_t fileSize, std::int64_t downSize);
 
   // The state; nullptr before the first Init. scripts: lua
   luabind::LuaState* lua() const { return lua_.get(); }

@@ -59,10 +59,8 @@ TEST_F(CrashReporterTest, EveryFatalSignalLeavesAReportForTheNextStart) {
     std::function<void()> crash;
   };
   const std::vector<Case> cases = {
-      {SIGSEGV, "SIGSEGV", TouchForbiddenPage},
-      {SIGABRT, "SIGABRT", [] { std::abort(); }},
-      {SIGBUS, "SIGBUS", [] { raise(SIGBUS); }},
-      {SIGFPE, "SIGFPE", [] { raise(SIGFPE); }},
+      {SIGSEGV, "SIGSEGV", TouchForbiddenPage},  {SIGABRT, "SIGABRT", [] { std::abort(); }},
+      {SIGBUS, "SIGBUS", [] { raise(SIGBUS); }}, {SIGFPE, "SIGFPE", [] { raise(SIGFPE); }},
       {SIGILL, "SIGILL", [] { raise(SIGILL); }},
   };
   for (const Case& c : cases) {

@@ -67,8 +67,8 @@ TEST(PingTest, EchoThatCannotBeSentCountsAsTimedOutWithAWarning) {
     EXPECT_EQ(ping->Reply().status, IPStatus::TimedOut);
     const auto warnings = console.Texts(engine::LogSeverity::Warning);
     ASSERT_EQ(warnings.size(), 1u) << address;
-    EXPECT_EQ(warnings[0], "Ping " + address +
-                               ": not an IPv4 address; the echo counts as timed out.");
+    EXPECT_EQ(warnings[0],
+              "Ping " + address + ": not an IPv4 address; the echo counts as timed out.");
   }
 }
 
@@ -86,8 +86,8 @@ TEST(PingTest, EchoesRunningTogetherEachGetTheirOwnAnswer) {
 
 TEST(HostNameTest, AddressTextsAreKnownWithoutLookup) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"127.0.0.1", true}, {"::1", true},       {"10.0.0.256", false},
-      {"localhost", false}, {"1.2.3", false},   {"", false},
+      {"127.0.0.1", true},  {"::1", true},    {"10.0.0.256", false},
+      {"localhost", false}, {"1.2.3", false}, {"", false},
   };
   for (const auto& [text, address] : cases) {
     EXPECT_EQ(engine::HostName::IsAddress(text), address) << text;
@@ -104,7 +104,8 @@ TEST(HostNameTest, LocalNamesResolveAndBrokenOnesSayWhy) {
   } catch (const std::runtime_error& error) {
     EXPECT_TRUE(std::string(error.what()).starts_with("Cannot resolve host name bad..name: "))
         << error.what();
-    EXPECT_GT(std::string(error.what()).size(), std::string("Cannot resolve host name bad..name: ").size());
+    EXPECT_GT(std::string(error.what()).size(),
+              std::string("Cannot resolve host name bad..name: ").size());
   }
 }
 

@@ -146,8 +146,7 @@ TEST_F(TelemetryReportTest, PointAddressesKeepTheirOrderAndSignature) {
   EXPECT_EQ(query.Value("device"), "Pixel%207%2FPro") << "signed in its once-escaped form";
   EXPECT_EQ(query.Value("os"), "2");
   EXPECT_EQ(query.Value("os_ver"), "Android OS 13 / API-33");
-  EXPECT_EQ(TelemetryQuery(GameUtil::getSavePointKey(130, true)).Value("update_ver"),
-            "1.0.1.0712");
+  EXPECT_EQ(TelemetryQuery(GameUtil::getSavePointKey(130, true)).Value("update_ver"), "1.0.1.0712");
 }
 
 TEST_F(TelemetryReportTest, EditionAndWifiComeFromTheDevice) {
@@ -187,8 +186,9 @@ TEST_F(TelemetryReportTest, DownloadAddressCarriesSizesBeyond32Bits) {
 }
 
 TEST_F(TelemetryReportTest, TraceAddressCarriesTheTextInBase64) {
-  const std::string trace = "URL: http://cdn.test \nTracing route to 127.0.0.1 : \n1:\t0 ms\t"
-                            "127.0.0.1 \ntracert complete.\xE2\x9C\x93";
+  const std::string trace =
+      "URL: http://cdn.test \nTracing route to 127.0.0.1 : \n1:\t0 ms\t"
+      "127.0.0.1 \ntracert complete.\xE2\x9C\x93";
   const TelemetryQuery query(GameUtil::getTracertInfoUrl(trace));
   EXPECT_EQ(query.Names(), (std::vector<std::string>{"cur_ver", "device", "flag", "network", "os",
                                                      "t", "tracert", "uuid", "v", "s"}));

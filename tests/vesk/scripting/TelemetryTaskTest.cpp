@@ -130,8 +130,7 @@ TEST_F(TelemetryTaskTest, UnreachableEndpointIsOnlyLogged) {
 TEST_F(TelemetryTaskTest, PointsAnsweredTogetherAreAllRecorded) {
   ASSERT_TRUE(Finish({Send(100), Send(110), Send(130)}));
   EXPECT_EQ(Reports().size(), 3u);
-  EXPECT_EQ(Record(),
-            nlohmann::json::parse(R"({"uuid":"device-7","100":1,"110":1,"130":1})"));
+  EXPECT_EQ(Record(), nlohmann::json::parse(R"({"uuid":"device-7","100":1,"110":1,"130":1})"));
 }
 
 TEST_F(TelemetryTaskTest, DownloadReportsCarryTheFileAndAreNeverRecorded) {

@@ -95,8 +95,8 @@ void IcmpSocket::SendEcho(const std::string& address, int ttl, std::uint16_t seq
     throw std::runtime_error("not an IPv4 address: " + address);
   }
   if (setsockopt(fd_, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
-    throw std::runtime_error("time-to-live " + std::to_string(ttl) + " refused: " +
-                             ErrorText(errno));
+    throw std::runtime_error("time-to-live " + std::to_string(ttl) +
+                             " refused: " + ErrorText(errno));
   }
   std::vector<std::uint8_t> packet(kIcmpHeader + payload.size());
   packet[0] = ICMP_ECHO;
@@ -134,8 +134,8 @@ std::optional<IcmpSocket::Answer> IcmpSocket::ReceiveRaw(std::uint16_t sequence)
     if (packet.size() < headerLength + kIcmpHeader) continue;
     const std::uint8_t* icmp = packet.data() + headerLength;
     const std::uint8_t type = icmp[0];
-    const bool ourReply = type == ICMP_ECHOREPLY && Read16(icmp + 4) == identifier_ &&
-                          Read16(icmp + 6) == sequence;
+    const bool ourReply =
+        type == ICMP_ECHOREPLY && Read16(icmp + 4) == identifier_ && Read16(icmp + 6) == sequence;
     const bool ourError =
         (type == ICMP_TIME_EXCEEDED || type == ICMP_DEST_UNREACH) &&
         QuotesOurEcho(packet.subspan(headerLength + kIcmpHeader), identifier_, sequence);
@@ -175,8 +175,8 @@ std::optional<IcmpSocket::Answer> IcmpSocket::ReceiveError(std::uint16_t sequenc
     message.msg_controllen = control.size();
     const auto length = recvmsg(fd_, &message, MSG_ERRQUEUE);
     if (length < 0) return std::nullopt;
-    const bool ours = static_cast<std::size_t>(length) >= kIcmpHeader &&
-                      Read16(buffer.data() + 6) == sequence;
+    const bool ours =
+        static_cast<std::size_t>(length) >= kIcmpHeader && Read16(buffer.data() + 6) == sequence;
     for (cmsghdr* entry = CMSG_FIRSTHDR(&message); ours && entry != nullptr;
          entry = CMSG_NXTHDR(&message, entry)) {
       if (entry->cmsg_level != IPPROTO_IP || entry->cmsg_type != IP_RECVERR) continue;

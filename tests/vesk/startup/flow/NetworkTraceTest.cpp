@@ -74,8 +74,9 @@ TEST_F(NetworkTraceTest, TraceToLoopbackEndsAtTheFirstHopAndIsReportedTwice) {
   ASSERT_TRUE(Trace().MakeTracertReport(2, "127.0.0.1", "http://cdn.test"));
   ASSERT_TRUE(FramesUntil([&] { return doneCalls > 0 && server.Requests().size() == 2; }));
   const std::string start = "URL: http://cdn.test \nTracing route to 127.0.0.1 : \n";
-  EXPECT_TRUE(std::regex_match(Trace().tracertRecord(),
-                               std::regex(start + "1:\t[0-9]+ ms\t127\\.0\\.0\\.1 \ntracert complete\\.")))
+  EXPECT_TRUE(
+      std::regex_match(Trace().tracertRecord(),
+                       std::regex(start + "1:\t[0-9]+ ms\t127\\.0\\.0\\.1 \ntracert complete\\.")))
       << Trace().tracertRecord();
   EXPECT_EQ(ReceivedTraces(), (std::vector<std::string>{start, Trace().tracertRecord()}));
   EXPECT_EQ(doneCalls, 1);
@@ -106,12 +107,10 @@ TEST_F(NetworkTraceTest, RunsOnlyAfterTheThirdFailedAttemptWithATraceDomain) {
     int loadTry;
     std::string traceDomain;
   };
-  const std::vector<Case> cases = {{0, "127.0.0.1"}, {1, "127.0.0.1"}, {3, "127.0.0.1"},
-                                   {2, ""}};
+  const std::vector<Case> cases = {{0, "127.0.0.1"}, {1, "127.0.0.1"}, {3, "127.0.0.1"}, {2, ""}};
   for (const Case& c : cases) {
     GameConfig::localConfig().setTracertDomain(c.traceDomain);
-    EXPECT_FALSE(Trace().MakeTracertReport(c.loadTry, "127.0.0.1", "http://cdn.test"))
-        << c.loadTry;
+    EXPECT_FALSE(Trace().MakeTracertReport(c.loadTry, "127.0.0.1", "http://cdn.test")) << c.loadTry;
   }
   EXPECT_EQ(Trace().tracertRecord(), "");
   EXPECT_FALSE(Trace().IsProbing());
