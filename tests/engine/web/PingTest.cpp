@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -9,6 +18,7 @@
 #include "engine/core/Console.h"
 #include "engine/web/HostName.h"
 #include "engine/web/Ping.h"
+#include "support/ChildProcess.h"
 #include "support/ManualClockScope.h"
 
 namespace {
@@ -82,6 +92,59 @@ TEST(PingTest, EchoesRunningTogetherEachGetTheirOwnAnswer) {
   EXPECT_EQ(first->Reply().address, "127.0.0.1");
   EXPECT_EQ(second->Reply().address, "127.0.0.2");
   EXPECT_FALSE(late->Poll()) << "another echo's answer is not this one's";
+}
+
+// In a network namespace of its own (only its loopback), the child may
+// change which groups open unprivileged ICMP sockets and give up the right to
+// raw sockets without touching the machine's settings.
+bool PrivateNetwork(const std::string& pingGroups) {
+  if (unshare(CLONE_NEWNET) != 0) return false;
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  ifreq loopback{};
+  std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+  loopback.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
+  const bool up = ioctl(fd, SIOCSIFFLAGS, &loopback) == 0;
+  close(fd);
+  std::ofstream("/proc/sys/net/ipv4/ping_group_range") << pingGroups;
+  return up;
+}
+
+bool DropRawSockets() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  data[0].effective &= ~(1u << CAP_NET_RAW);
+  data[0].permitted &= ~(1u << CAP_NET_RAW);
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The child's exit code: 10 + the reply's status, 10 more when the echo
+// warned that no ICMP socket could be opened.
+int EchoStatusInChild(const std::string& pingGroups) {
+  return vesktest::RunInChild([&] {
+    if (!PrivateNetwork(pingGroups) || !DropRawSockets()) return 2;
+    vesktest::ManualClockScope clock;
+    engine::ConsoleCapture console;
+    const auto ping = Ping::Send("127.0.0.1", 3000, {1}, kPayload);
+    if (!Finish(*ping)) return 3;
+    const auto lines = console.Texts(engine::LogSeverity::Warning);
+    const bool addressRight =
+        ping->Reply().status != IPStatus::Success || ping->Reply().address == "127.0.0.1";
+    if (!addressRight) return 4;
+    const bool noSocket =
+        lines.size() == 1 &&
+        lines[0].starts_with("Ping 127.0.0.1: no ICMP socket: datagram socket refused (") &&
+        lines[0].ends_with("); the echo counts as timed out.");
+    return (noSocket ? 20 : 10) + static_cast<int>(ping->Reply().status);
+  });
+}
+
+TEST(PingTest, UnprivilegedDatagramSocketServesWhenThePingGroupAllows) {
+  EXPECT_EQ(EchoStatusInChild("0 0"), 10 + static_cast<int>(IPStatus::Success));
+}
+
+TEST(PingTest, WithoutAnyIcmpSocketTheEchoTimesOutAtOnceWithAWarning) {
+  EXPECT_EQ(EchoStatusInChild("1 0"), 20 + static_cast<int>(IPStatus::TimedOut));
 }
 
 TEST(HostNameTest, AddressTextsAreKnownWithoutLookup) {

@@ -12,9 +12,13 @@
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/storage/StoredSettings.h"
+#include "luabind/BindEngine.h"
+#include "luabind/LuaHarness.h"
+#include "luabind/LuaState.h"
 #include "support/IoTestSandbox.h"
 #include "support/ManualClockScope.h"
 #include "support/TelemetryQuery.h"
+#include "vesk/io/BindIo.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/SavePointRecord.h"
 #include "vesk/io/TelemetryReport.h"
@@ -217,6 +221,31 @@ TEST_F(TelemetryReportTest, NothingIsBuiltWithoutEndpointOrWellFormedConstant) {
     EXPECT_EQ(GameUtil::getTracertInfoUrl("t"), "");
     EXPECT_EQ(GameUtil::getSavePointKey(100, false).size(), c.signs ? 32u : 0u);
   }
+}
+
+TEST_F(TelemetryReportTest, ScriptsBuildTheSameReports) {
+  StoreVersions("7", "12");
+  luabind::LuaState lua;
+  luabind::BindEngine::List().Run(lua);
+  BindIo::List().Run(lua);
+  lua.DoString("G = vesk.GameUtil");
+  using luabindtest::Eval;
+  EXPECT_EQ(Eval<std::string>(lua, "return G.getGameVersion()"), "1.0.1.0712");
+  EXPECT_EQ(Eval<std::string>(lua, "return G.getSavePointKey(110, false)"),
+            GameUtil::getSavePointKey(110, false));
+  EXPECT_TRUE(TelemetryQuery(Eval<std::string>(lua, "return G.getSavePointKey(110, true)"))
+                  .SignatureHolds());
+  EXPECT_EQ(
+      TelemetryQuery(Eval<std::string>(lua, "return G.getUpadatePointUrl('http://a/b.zip', 7, 3)"))
+          .Value("download_size"),
+      "3");
+  EXPECT_EQ(GameUtil::Base64Decode(
+                TelemetryQuery(Eval<std::string>(lua, "return G.getTracertInfoUrl('hop')"))
+                    .Value("tracert")),
+            "hop");
+  const std::string record = Eval<std::string>(lua, "return G.setSavePointData(110)");
+  EXPECT_EQ(nlohmann::json::parse(record),
+            nlohmann::json::parse(R"({"uuid":"device-42","110":1})"));
 }
 
 }  // namespace
