@@ -171,7 +171,7 @@ TEST_F(TelemetryTaskTest, TheSigningConstantNeverReachesTheConsole) {
 }
 
 TEST_F(TelemetryTaskTest, ScriptsSendReports) {
-  Script("main.lua", "vesk.VeskLuaManager.Instance:getHttpRequest(170, '', 0, 0)\n");
+  Script("main.lua", "vesk.VeskLuaManager.Instance:getHttpRequest(170, nil, 0, 0)\n");
   StartLua();
   const auto limit = std::chrono::steady_clock::now() + 20s;
   while (Record().is_null() && std::chrono::steady_clock::now() < limit) {
