@@ -1,6 +1,7 @@
 #include "vesk/startup/flow/NetworkTrace.h"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -23,9 +24,19 @@ std::int64_t NowTicks() {
                                    kTicksPerSecond);
 }
 
-bool IsIpv4Text(const std::string& text) {
-  static const std::regex fourGroups(R"(\d+\.\d+\.\d+\.\d+)");
-  return std::regex_match(text, fourGroups);
+// Four dot-separated groups of digits.
+bool IsIpv4Text(std::string_view text) {
+  int groups = 0;
+  for (std::size_t start = 0; start <= text.size(); ++groups) {
+    const std::size_t dot = std::min(text.find('.', start), text.size());
+    const std::string_view group = text.substr(start, dot - start);
+    if (group.empty() || !std::all_of(group.begin(), group.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; })) {
+      return false;
+    }
+    start = dot + 1;
+  }
+  return groups == 4;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,10 +73,13 @@ TEST_F(NetworkTraceTest, TraceToLoopbackEndsAtTheFirstHopAndIsReportedTwice) {
   ASSERT_TRUE(Trace().MakeTracertReport(2, "127.0.0.1", "http://cdn.test"));
   ASSERT_TRUE(FramesUntil([&] { return doneCalls > 0 && server.Requests().size() == 2; }));
   const std::string start = "URL: http://cdn.test \nTracing route to 127.0.0.1 : \n";
-  EXPECT_TRUE(
-      std::regex_match(Trace().tracertRecord(),
-                       std::regex(start + "1:\t[0-9]+ ms\t127\\.0\\.0\\.1 \ntracert complete\\.")))
-      << Trace().tracertRecord();
+  const std::string& record = Trace().tracertRecord();
+  const std::string end = " ms\t127.0.0.1 \ntracert complete.";
+  ASSERT_TRUE(record.starts_with(start + "1:\t") && record.ends_with(end)) << record;
+  const std::string echo =
+      record.substr(start.size() + 3, record.size() - start.size() - 3 - end.size());
+  EXPECT_FALSE(echo.empty()) << record;
+  EXPECT_EQ(echo.find_first_not_of("0123456789"), std::string::npos) << record;
   EXPECT_EQ(ReceivedTraces(), (std::vector<std::string>{start, Trace().tracertRecord()}));
   EXPECT_EQ(doneCalls, 1);
 }
