@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -80,7 +81,10 @@ TEST_F(NetworkTraceTest, TraceToLoopbackEndsAtTheFirstHopAndIsReportedTwice) {
       record.substr(start.size() + 3, record.size() - start.size() - 3 - end.size());
   EXPECT_FALSE(echo.empty()) << record;
   EXPECT_EQ(echo.find_first_not_of("0123456789"), std::string::npos) << record;
-  EXPECT_EQ(ReceivedTraces(), (std::vector<std::string>{start, Trace().tracertRecord()}));
+  // Two requests on their own connections: either may arrive first.
+  std::vector<std::string> received = ReceivedTraces();
+  std::sort(received.begin(), received.end());
+  EXPECT_EQ(received, (std::vector<std::string>{start, Trace().tracertRecord()}));
   EXPECT_EQ(doneCalls, 1);
 }
 
@@ -137,7 +141,7 @@ TEST_F(NetworkTraceTest, UnansweredHopsTimeOutOnTheClockUpToTheLastHop) {
   EXPECT_FALSE(Trace().IsProbing());
   EXPECT_EQ(doneCalls, 1);
   ASSERT_TRUE(FramesUntil([&] { return server.Requests().size() == 2; }));
-  EXPECT_EQ(ReceivedTraces().back(), expected);
+  EXPECT_EQ(ReceivedTraces().back(), expected) << "the first report went 30 hops earlier";
 }
 
 }  // namespace
