@@ -8,8 +8,9 @@ class LuaState;
 
 namespace vesk {
 
-// The UI services as scripts see them: the easing curves (Ease) and the
-// object pool (ObjectPool).
+// The UI services as scripts see them: the easing curves (Ease), the object
+// pool (ObjectPool), the engine's pointer event data and the pointer
+// listeners (EventListener, DragEventListener, DropEventListener).
 class BindUi {
  public:
   static luabind::RegistrationList List();
@@ -17,6 +18,11 @@ class BindUi {
  private:
   static void RegisterEase(luabind::LuaState& state);
   static void RegisterObjectPool(luabind::LuaState& state);
+  static void RegisterRaycastResult(luabind::LuaState& state);
+  static void RegisterPointerEventData(luabind::LuaState& state);
+  static void RegisterEventListener(luabind::LuaState& state);
+  static void RegisterDragEventListener(luabind::LuaState& state);
+  static void RegisterDropEventListener(luabind::LuaState& state);
 };
 
 }  // namespace vesk
