@@ -1,5 +1,6 @@
 #include "engine/platform/Screen.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -16,6 +17,7 @@ struct ScreenState {
   int height = kDefaultHeight;
   Rect safeArea{0, 0, kDefaultWidth, kDefaultHeight};
   int sleepTimeout = Screen::SystemSetting;
+  std::atomic<std::uint64_t> sizeChanges{0};
 };
 
 ScreenState& State() {
@@ -47,7 +49,10 @@ void Screen::SetSize(int width, int height) {
   state.width = width;
   state.height = height;
   state.safeArea = FullScreen(width, height);
+  state.sizeChanges.fetch_add(1, std::memory_order_relaxed);
 }
+
+std::uint64_t Screen::SizeChanges() { return State().sizeChanges.load(std::memory_order_relaxed); }
 
 Rect Screen::SafeArea() {
   ScreenState& state = State();
@@ -78,6 +83,7 @@ void Screen::Reset() {
   std::lock_guard lock(state.mutex);
   state.width = kDefaultWidth;
   state.height = kDefaultHeight;
+  state.sizeChanges.fetch_add(1, std::memory_order_relaxed);
   state.safeArea = FullScreen(kDefaultWidth, kDefaultHeight);
   state.sleepTimeout = SystemSetting;
 }

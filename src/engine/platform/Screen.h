@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -13,6 +15,9 @@ class Screen {
   static int Width();
   static int Height();
   static void SetSize(int width, int height);  // also resets the safe area to the full screen
+  // Goes up with every size change, and is read without the lock, for
+  // caches of screen positions.
+  static std::uint64_t SizeChanges();
   static Rect SafeArea();
   static void SetSafeArea(Rect area);
   static int SleepTimeout();

@@ -1,6 +1,7 @@
 #include "engine/scene/RectTransform.h"
 
 #include "engine/platform/Screen.h"
+#include "engine/scene/TransformVersion.h"
 
 namespace engine {
 
@@ -8,8 +9,8 @@ Vector2 RectTransform::OffsetMin() const { return anchoredPosition_ - Scale(size
 
 void RectTransform::SetOffsetMin(Vector2 offset) {
   Vector2 change = offset - OffsetMin();
-  sizeDelta_ = sizeDelta_ - change;
-  anchoredPosition_ = anchoredPosition_ + Scale(change, Vector2{1 - pivot_.x, 1 - pivot_.y});
+  SetSizeDelta(sizeDelta_ - change);
+  SetAnchoredPosition(anchoredPosition_ + Scale(change, Vector2{1 - pivot_.x, 1 - pivot_.y}));
 }
 
 Vector2 RectTransform::OffsetMax() const {
@@ -18,17 +19,19 @@ Vector2 RectTransform::OffsetMax() const {
 
 void RectTransform::SetOffsetMax(Vector2 offset) {
   Vector2 change = offset - OffsetMax();
-  sizeDelta_ = sizeDelta_ + change;
-  anchoredPosition_ = anchoredPosition_ + Scale(change, pivot_);
+  SetSizeDelta(sizeDelta_ + change);
+  SetAnchoredPosition(anchoredPosition_ + Scale(change, pivot_));
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Rect parent = ParentRect();
+  Vector2 delta = sizeDelta_;
   if (axis == Axis::Horizontal) {
-    sizeDelta_.x = size - parent.width * (anchorMax_.x - anchorMin_.x);
+    delta.x = size - parent.width * (anchorMax_.x - anchorMin_.x);
   } else {
-    sizeDelta_.y = size - parent.height * (anchorMax_.y - anchorMin_.y);
+    delta.y = size - parent.height * (anchorMax_.y - anchorMin_.y);
   }
+  SetSizeDelta(delta);
 }
 
 Rect RectTransform::GetRect() const {
@@ -49,8 +52,8 @@ Vector3 RectTransform::LocalPosition() const {
 }
 
 void RectTransform::SetLocalPosition(Vector3 position) {
-  anchoredPosition_ = Vector2{position.x, position.y} - AnchorReference();
-  localZ_ = position.z;
+  SetAnchoredPosition(Vector2{position.x, position.y} - AnchorReference());
+  TransformVersion::Set(localZ_, position.z);
 }
 
 bool RectTransform::IsLayoutRoot() const {

@@ -21,15 +21,15 @@ class RectTransform final : public Transform {
   RectTransform(const RectTransform& other) = default;
 
   Vector2 AnchorMin() const { return anchorMin_; }
-  void SetAnchorMin(Vector2 anchor) { anchorMin_ = anchor; }
+  void SetAnchorMin(Vector2 anchor) { TransformVersion::Set(anchorMin_, anchor); }
   Vector2 AnchorMax() const { return anchorMax_; }
-  void SetAnchorMax(Vector2 anchor) { anchorMax_ = anchor; }
+  void SetAnchorMax(Vector2 anchor) { TransformVersion::Set(anchorMax_, anchor); }
   Vector2 Pivot() const { return pivot_; }
-  void SetPivot(Vector2 pivot) { pivot_ = pivot; }
+  void SetPivot(Vector2 pivot) { TransformVersion::Set(pivot_, pivot); }
   Vector2 AnchoredPosition() const { return anchoredPosition_; }
-  void SetAnchoredPosition(Vector2 position) { anchoredPosition_ = position; }
+  void SetAnchoredPosition(Vector2 position) { TransformVersion::Set(anchoredPosition_, position); }
   Vector2 SizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vector2 size) { sizeDelta_ = size; }
+  void SetSizeDelta(Vector2 size) { TransformVersion::Set(sizeDelta_, size); }
   // The lower-left and upper-right corners relative to the anchors.
   Vector2 OffsetMin() const;
   void SetOffsetMin(Vector2 offset);
@@ -39,8 +39,10 @@ class RectTransform final : public Transform {
 
   // A layout root is as large as the screen unless something (a canvas)
   // drives its size; releasing goes back to the screen's.
-  void DriveRootSize(Vector2 size) { drivenRootSize_ = size; }
-  void ReleaseRootSize() { drivenRootSize_.reset(); }
+  void DriveRootSize(Vector2 size) {
+    TransformVersion::Set(drivenRootSize_, std::optional<Vector2>(size));
+  }
+  void ReleaseRootSize() { TransformVersion::Set(drivenRootSize_, std::optional<Vector2>()); }
 
   // The rectangle in this transform's own space: its origin is the pivot.
   Rect GetRect() const;

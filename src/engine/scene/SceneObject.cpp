@@ -10,6 +10,7 @@
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TransformVersion.h"
 
 namespace engine {
 namespace {
@@ -209,6 +210,7 @@ std::vector<Component*> SceneObject::FindComponentsInChildren(Component::Match m
 // hierarchy, keeping its local values.
 void SceneObject::ReplaceTransform(std::unique_ptr<RectTransform> rect) {
   SceneGraph::Scope scope;
+  TransformVersion::Changed();
   Transform* old = transform_;
   rect->sceneObject_ = this;
   rect->SetLocalRotation(old->LocalRotation());

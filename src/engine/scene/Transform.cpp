@@ -16,7 +16,7 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
-  localRotation_ = Quaternion::Euler(degrees.x, degrees.y, degrees.z);
+  SetLocalRotation(Quaternion::Euler(degrees.x, degrees.y, degrees.z));
 }
 
 Vector3 Transform::Position() const {
@@ -32,7 +32,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion rotation) {
-  localRotation_ = parent_ ? parent_->Rotation().Inverse() * rotation : rotation;
+  SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * rotation : rotation);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -154,6 +154,7 @@ Transform* Transform::ChildNamed(std::string_view name) const {
 }
 
 void Transform::Detach() {
+  TransformVersion::Changed();
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
@@ -164,6 +165,7 @@ void Transform::Detach() {
 }
 
 void Transform::AttachTo(Transform* parent, int index) {
+  TransformVersion::Changed();
   parent_ = parent;
   parent->children_.insert(parent->children_.begin() + index, this);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/TransformVersion.h"
 
 namespace engine {
 
@@ -19,13 +20,15 @@ class Transform : public Component {
   Transform(const Transform& other);
 
   virtual Vector3 LocalPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+  virtual void SetLocalPosition(Vector3 position) {
+    TransformVersion::Set(localPosition_, position);
+  }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+  void SetLocalRotation(Quaternion rotation) { TransformVersion::Set(localRotation_, rotation); }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vector3 degrees);
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+  void SetLocalScale(Vector3 scale) { TransformVersion::Set(localScale_, scale); }
 
   Vector3 Position() const;
   void SetPosition(Vector3 position);

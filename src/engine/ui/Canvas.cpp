@@ -45,11 +45,15 @@ Canvas::Canvas(const Canvas& other)
 Canvas::~Canvas() { std::erase(EnabledCanvases(), this); }
 
 void Canvas::OnEnable() {
+  TransformVersion::Changed();
   EnabledCanvases().push_back(this);
   CanvasRenderPass::Install();
 }
 
-void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
+void Canvas::OnDisable() {
+  TransformVersion::Changed();
+  std::erase(EnabledCanvases(), this);
+}
 
 float Canvas::ScaleFactor() const {
   const Canvas* root = RootCanvas();

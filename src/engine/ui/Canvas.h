@@ -7,6 +7,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/TransformVersion.h"
 #include "engine/ui/RenderMode.h"
 
 namespace engine {
@@ -25,11 +26,17 @@ class Canvas final : public Behaviour {
   ~Canvas() override;
 
   RenderMode GetRenderMode() const { return renderMode_; }
-  void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+  void SetRenderMode(RenderMode mode) {
+    renderMode_ = mode;
+    TransformVersion::Changed();
+  }
   // The camera of a camera-mode canvas (without one it acts as an overlay)
   // and the one that sees a world-space canvas (Camera::Main() when unset).
   Camera* WorldCamera() const { return worldCamera_.Get(); }
-  void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+  void SetWorldCamera(Camera* camera) {
+    worldCamera_ = camera;
+    TransformVersion::Changed();
+  }
   float PlaneDistance() const { return planeDistance_; }
   void SetPlaneDistance(float distance) { planeDistance_ = distance; }
   int SortingOrder() const { return sortingOrder_; }
