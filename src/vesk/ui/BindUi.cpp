@@ -14,6 +14,8 @@
 #include "vesk/ui/Ease.h"
 #include "vesk/ui/EventListener.h"
 #include "vesk/ui/ObjectPool.h"
+#include "vesk/ui/UIButton.h"
+#include "vesk/ui/UIEffectType.h"
 #include "vesk/ui/UiBehaviours.h"
 
 namespace vesk {
@@ -48,6 +50,8 @@ luabind::RegistrationList BindUi::List() {
       &BindUi::RegisterEventListener,
       &BindUi::RegisterDragEventListener,
       &BindUi::RegisterDropEventListener,
+      &BindUi::RegisterUIEffectType,
+      &BindUi::RegisterUIButton,
   });
 }
 
@@ -223,6 +227,25 @@ void BindUi::RegisterDropEventListener(luabind::LuaState& state) {
               {"eventData"})
       .Method("OnPointerExit", [](L& l, PointerEventData& data) { l.OnPointerExit(data); },
               {"eventData"});
+}
+
+void BindUi::RegisterUIEffectType(luabind::LuaState& state) {
+  using T = UIEffectType;
+  state.Vesk().Enum<T>(
+      "UIEffectType",
+      {{"None", T::None}, {"Light", T::Light}, {"Dark", T::Dark}, {"Gray", T::Gray}});
+}
+
+void BindUi::RegisterUIButton(luabind::LuaState& state) {
+  using B = UIButton;
+  UiBehaviours::Register();
+  state.Vesk()
+      .Class<B, engine::Behaviour>("UIButton")
+      .Description("Switches its image to a grey, light or dark look.")
+      .Property("mGray", &B::mGray)
+      .Method("SetGray", &B::SetGray, {"gray"})
+      .Method("SetUIEffect", [](B& b, UIEffectType type) { b.SetUIEffect(type); }, {"type"})
+      .Method("SetUIEffect", [](B& b, std::int32_t type) { b.SetUIEffect(type); }, {"type"});
 }
 
 }  // namespace vesk

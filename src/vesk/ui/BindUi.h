@@ -10,7 +10,8 @@ namespace vesk {
 
 // The UI services as scripts see them: the easing curves (Ease), the object
 // pool (ObjectPool), the engine's pointer event data and the pointer
-// listeners (EventListener, DragEventListener, DropEventListener).
+// listeners (EventListener, DragEventListener, DropEventListener) and the
+// button looks (UIButton, UIEffectType).
 class BindUi {
  public:
   static luabind::RegistrationList List();
@@ -23,6 +24,8 @@ class BindUi {
   static void RegisterEventListener(luabind::LuaState& state);
   static void RegisterDragEventListener(luabind::LuaState& state);
   static void RegisterDropEventListener(luabind::LuaState& state);
+  static void RegisterUIEffectType(luabind::LuaState& state);
+  static void RegisterUIButton(luabind::LuaState& state);
 };
 
 }  // namespace vesk
