@@ -53,7 +53,8 @@ const std::set<std::string> kFrameworkNames = {
     // paths, files, device and game utilities
     "vesk.PathUtil", "vesk.FileUtil", "vesk.NativeManager", "vesk.GameUtil", "engine.ComponentType",
     // user interface
-    "vesk.Ease",
+    "vesk.Ease", "engine.RaycastResult", "engine.PointerEventData", "vesk.EventListener",
+    "vesk.DragEventListener", "vesk.DropEventListener", "vesk.UIEffectType", "vesk.UIButton",
     // world generation and path finding
     "vesk.Vector2Int", "vesk.TileType", "vesk.MetaType", "vesk.Grid_TileType", "vesk.DungenonGrid",
     "vesk.DungeonGenerator", "vesk.Node", "vesk.AStarGrid", "vesk.AStarGrid.DirectionType",
