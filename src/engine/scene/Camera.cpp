@@ -6,7 +6,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/TransformVersion.h"
 
 namespace engine {
 namespace {
@@ -139,14 +138,8 @@ Camera* Camera::Main() {
   return nullptr;
 }
 
-void Camera::OnEnable() {
-  TransformVersion::Changed();  // the main camera may be another now
-  EnabledCameras().push_back(this);
-}
+void Camera::OnEnable() { EnabledCameras().push_back(this); }
 
-void Camera::OnDisable() {
-  TransformVersion::Changed();
-  std::erase(EnabledCameras(), this);
-}
+void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
 }  // namespace engine

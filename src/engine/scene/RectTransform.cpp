@@ -1,7 +1,6 @@
 #include "engine/scene/RectTransform.h"
 
 #include "engine/platform/Screen.h"
-#include "engine/scene/TransformVersion.h"
 
 namespace engine {
 
@@ -35,8 +34,13 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 Rect RectTransform::GetRect() const {
-  Vector2 size = Size();
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  const std::uint64_t version = TreeVersion();
+  const std::uint64_t screenSize = Screen::SizeChanges();
+  if (rect_.version != version || rect_.screenSize != screenSize) {
+    const Vector2 size = Size();
+    rect_ = {version, screenSize, {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y}};
+  }
+  return rect_.rect;
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -53,11 +57,11 @@ Vector3 RectTransform::LocalPosition() const {
 
 void RectTransform::SetLocalPosition(Vector3 position) {
   SetAnchoredPosition(Vector2{position.x, position.y} - AnchorReference());
-  TransformVersion::Set(localZ_, position.z);
+  Store(localZ_, position.z);
 }
 
 bool RectTransform::IsLayoutRoot() const {
-  return dynamic_cast<RectTransform*>(Parent()) == nullptr;
+  return Parent() == nullptr || Parent()->AsRectTransform() == nullptr;
 }
 
 Vector2 RectTransform::Size() const {
@@ -72,7 +76,7 @@ Vector2 RectTransform::Size() const {
 }
 
 Rect RectTransform::ParentRect() const {
-  auto* parent = dynamic_cast<RectTransform*>(Parent());
+  const RectTransform* parent = Parent() ? Parent()->AsRectTransform() : nullptr;
   return parent ? parent->GetRect() : Rect{};
 }
 

@@ -10,7 +10,6 @@
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
-#include "engine/scene/TransformVersion.h"
 
 namespace engine {
 namespace {
@@ -111,7 +110,7 @@ void SceneObject::DontDestroyOnLoad(SceneObject& object) {
 }
 
 RectTransform* SceneObject::GetRectTransform() const {
-  return dynamic_cast<RectTransform*>(transform_);
+  return transform_ ? transform_->AsRectTransform() : nullptr;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -210,7 +209,6 @@ std::vector<Component*> SceneObject::FindComponentsInChildren(Component::Match m
 // hierarchy, keeping its local values.
 void SceneObject::ReplaceTransform(std::unique_ptr<RectTransform> rect) {
   SceneGraph::Scope scope;
-  TransformVersion::Changed();
   Transform* old = transform_;
   rect->sceneObject_ = this;
   rect->SetLocalRotation(old->LocalRotation());
@@ -222,6 +220,7 @@ void SceneObject::ReplaceTransform(std::unique_ptr<RectTransform> rect) {
     *std::find(parent->children_.begin(), parent->children_.end(), old) = rect.get();
   }
   rect->SetLocalPosition(old->LocalPosition());
+  rect->MarkMoved();
   transform_ = rect.get();
   std::unique_ptr<Component> replaced = std::move(components_.front());
   components_.front() = std::move(rect);

@@ -5,25 +5,15 @@
 
 namespace engine {
 
-// A count that changes whenever any transform moves, turns, scales, is
-// resized or changes parent (and whenever something else that places UI on
-// the screen changes). Whoever caches positions derived from transforms
-// keeps the count they were computed at and recomputes when it differs.
+// Hands out version numbers for transform trees (Transform::TreeVersion):
+// each is new, so a cache that kept one can tell its tree changed, or that it
+// now sits in another tree, by comparing. Never 0.
 class TransformVersion {
  public:
-  static std::uint64_t Current() { return count_.load(std::memory_order_relaxed); }
-  static void Changed() { count_.fetch_add(1, std::memory_order_relaxed); }
-  // Stores the value; counts a change only when it differs, so layout passes
-  // that set what is already there keep the caches.
-  template <typename T>
-  static void Set(T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    Changed();
-  }
+  static std::uint64_t Next() { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
  private:
-  static inline std::atomic<std::uint64_t> count_{1};
+  static inline std::atomic<std::uint64_t> count_{0};
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include "engine/render/Material.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TransformVersion.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
@@ -65,7 +64,7 @@ bool Graphic::RectContainsScreenPoint(Vector2 screenPoint) const {
 }
 
 const std::array<Vector2, 4>* Graphic::ScreenQuad() const {
-  const std::uint64_t version = TransformVersion::Current();
+  const std::uint64_t version = GetTransform()->TreeVersion();
   const std::uint64_t screenSize = Screen::SizeChanges();
   if (quad_.version == version && quad_.screenSize == screenSize) {
     return quad_.placed ? &quad_.quad : nullptr;
@@ -75,8 +74,10 @@ const std::array<Vector2, 4>* Graphic::ScreenQuad() const {
   quad_.placed = rect != nullptr && canvas != nullptr;
   if (!quad_.placed) return nullptr;
   quad_.quad = UiGeometry::ScreenCorners(*rect, *canvas);
-  // A camera's view can change without any transform moving.
-  const bool overlay = canvas->RootCanvas()->ViewingCamera() == nullptr;
+  // A camera's view can change without any transform of this tree moving.
+  const Canvas* root = canvas->RootCanvas();
+  const bool overlay =
+      root->GetRenderMode() != RenderMode::WorldSpace && root->ViewingCamera() == nullptr;
   quad_.version = overlay ? version : 0;
   quad_.screenSize = screenSize;
   return &quad_.quad;

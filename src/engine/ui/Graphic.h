@@ -54,9 +54,9 @@ class Graphic : public Behaviour {
   // The rectangle alone, as its canvas shows it on the screen.
   bool RectContainsScreenPoint(Vector2 screenPoint) const;
   // Where the rectangle lands on the screen, or nullptr without a canvas.
-  // On a screen overlay it is kept until a transform, a canvas or the screen
-  // size changes, so hit tests over many graphics skip the walks up the
-  // hierarchy; under a camera it is recomputed each time.
+  // On a screen overlay it is kept until something in its transform tree or
+  // the screen size changes, so hit tests over many graphics skip the walks
+  // up the hierarchy; under a camera it is recomputed each time.
   const std::array<Vector2, 4>* ScreenQuad() const;
 
  protected:
