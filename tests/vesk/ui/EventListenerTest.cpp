@@ -243,7 +243,7 @@ TEST_F(EventListenerTest, OnlyTheLastTargetReceivesCalls) {
       "vesk.EventListener.Get(go, first, false).onClick = function(t)\n"
       "  Log(type(t) == 'table' and t.tag or type(t))\n"
       "end\n"
-      "vesk.EventListener.Get(go, second, false)",
+      "vesk.EventListener.Get(go.transform, second, false)",
       button);
   Tap({50, 40});
   EXPECT_EQ(Logged(), "second");
