@@ -2,7 +2,8 @@
 // layout rebuild, then the rebuild and the full draw) of a canvas holding 500
 // images in a grid and 200 texts in a column, against the same 700 textured
 // quads drawn straight through the rasteriser; one pointer position raycast
-// through 1,000 graphics; and a 2,000-character mixed Chinese and Latin
+// through 1,000 graphics (as they stand, while an object elsewhere moves, and
+// right after a panel of the canvas moved); and a 2,000-character mixed Chinese and Latin
 // paragraph laid out with a fresh font (every glyph rasterised) and again
 // with its glyphs cached.
 #include <benchmark/benchmark.h>
@@ -163,8 +164,8 @@ void DirectQuadsDrawn(benchmark::State& state) {
 }
 BENCHMARK(DirectQuadsDrawn)->Unit(benchmark::kMillisecond);
 
-void RaycastThroughAThousandGraphics(benchmark::State& state) {
-  UiScene scene;
+// The scene with 300 more images on a panel: 1,000 graphics in all.
+SceneObject* AddThousandthGraphics(UiScene& scene) {
   SceneObject* extra = Panel(scene.root, "Extra", {0, 0}, {1, 1});
   for (int i = 0; i < 1000 - kImages - kTexts; ++i) {
     RectTransform* rect = Leaf(extra)->GetRectTransform();
@@ -174,6 +175,12 @@ void RaycastThroughAThousandGraphics(benchmark::State& state) {
     rect->GetSceneObject()->AddComponent<engine::Image>();
   }
   engine::Canvas::ForceUpdateCanvases();
+  return extra;
+}
+
+void RaycastThroughAThousandGraphics(benchmark::State& state) {
+  UiScene scene;
+  AddThousandthGraphics(scene);
   std::vector<engine::RaycastResult> hits;
   for (auto _ : state) {
     engine::GraphicRaycaster::RaycastAll({400, 300}, hits);
@@ -181,6 +188,37 @@ void RaycastThroughAThousandGraphics(benchmark::State& state) {
   }
 }
 BENCHMARK(RaycastThroughAThousandGraphics)->Unit(benchmark::kMicrosecond);
+
+// An object outside the canvas moves before every raycast (a walking
+// character): the canvas' screen quads stay as they are.
+void RaycastWhileAnObjectElsewhereMoves(benchmark::State& state) {
+  UiScene scene;
+  AddThousandthGraphics(scene);
+  SceneObject* walker = SceneObject::Create("Walker");
+  std::vector<engine::RaycastResult> hits;
+  float x = 0;
+  for (auto _ : state) {
+    walker->GetTransform()->SetLocalPosition({x += 1, 0, 0});
+    engine::GraphicRaycaster::RaycastAll({400, 300}, hits);
+    benchmark::DoNotOptimize(hits.data());
+  }
+}
+BENCHMARK(RaycastWhileAnObjectElsewhereMoves)->Unit(benchmark::kMicrosecond);
+
+// A panel of the canvas moves before every raycast: every quad of the
+// canvas is worked out again (the first hit test after a change).
+void RaycastAfterAPanelMoved(benchmark::State& state) {
+  UiScene scene;
+  RectTransform* extra = AddThousandthGraphics(scene)->GetRectTransform();
+  std::vector<engine::RaycastResult> hits;
+  float x = 0;
+  for (auto _ : state) {
+    extra->SetAnchoredPosition({x = 1 - x, 0});
+    engine::GraphicRaycaster::RaycastAll({400, 300}, hits);
+    benchmark::DoNotOptimize(hits.data());
+  }
+}
+BENCHMARK(RaycastAfterAPanelMoved)->Unit(benchmark::kMicrosecond);
 
 std::string Paragraph() {
   std::string text;

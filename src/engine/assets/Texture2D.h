@@ -45,6 +45,10 @@ class Texture2D final : public Object {
   TextureWrapMode GetWrapMode() const { return wrapMode_; }
   void SetWrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
 
+  // Whether scripts and tools may read the pixels back (a texture kept only
+  // for drawing is not); readable unless turned off.
+  bool IsReadable() const { return readable_; }
+  void SetReadable(bool readable) { readable_ = readable; }
   // RGBA bytes, rows from the bottom up.
   const std::vector<std::uint8_t>& Pixels() const { return rgba_; }
   // Throws std::out_of_range outside the image.
@@ -98,6 +102,7 @@ class Texture2D final : public Object {
   bool uploadedBlank_ = false;
   Block dirty_;
   int uploadCount_ = 0;
+  bool readable_ = true;
 };
 
 }  // namespace engine

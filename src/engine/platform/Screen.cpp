@@ -1,5 +1,6 @@
 #include "engine/platform/Screen.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -17,6 +18,7 @@ struct ScreenState {
   Rect safeArea{0, 0, kDefaultWidth, kDefaultHeight};
   int sleepTimeout = Screen::SystemSetting;
   bool fullScreen = true;
+  std::atomic<std::uint64_t> sizeChanges{0};
 };
 
 ScreenState& State() {
@@ -48,6 +50,7 @@ void Screen::SetSize(int width, int height) {
   state.width = width;
   state.height = height;
   state.safeArea = WholeScreen(width, height);
+  state.sizeChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
@@ -62,6 +65,8 @@ bool Screen::FullScreen() {
   std::lock_guard lock(state.mutex);
   return state.fullScreen;
 }
+
+std::uint64_t Screen::SizeChanges() { return State().sizeChanges.load(std::memory_order_relaxed); }
 
 Rect Screen::SafeArea() {
   ScreenState& state = State();
@@ -92,6 +97,7 @@ void Screen::Reset() {
   std::lock_guard lock(state.mutex);
   state.width = kDefaultWidth;
   state.height = kDefaultHeight;
+  state.sizeChanges.fetch_add(1, std::memory_order_relaxed);
   state.safeArea = WholeScreen(kDefaultWidth, kDefaultHeight);
   state.fullScreen = true;
   state.sleepTimeout = SystemSetting;

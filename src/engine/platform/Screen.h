@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -17,6 +19,9 @@ class Screen {
   // display or sits in a window.
   static void SetResolution(int width, int height, bool fullScreen);
   static bool FullScreen();
+  // Goes up with every size change, and is read without the lock, for
+  // caches of screen positions.
+  static std::uint64_t SizeChanges();
   static Rect SafeArea();
   static void SetSafeArea(Rect area);
   static int SleepTimeout();

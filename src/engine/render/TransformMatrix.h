@@ -6,7 +6,8 @@
 namespace engine {
 
 // The full local-to-world matrix of a transform, through all its parents
-// (scale, skew and all), for drawing.
+// (scale, skew and all), for drawing; kept by the transform until its tree
+// changes.
 class TransformMatrix {
  public:
   static Matrix4x4 LocalToWorld(const Transform& transform);

@@ -8,8 +8,8 @@ Vector2 RectTransform::OffsetMin() const { return anchoredPosition_ - Scale(size
 
 void RectTransform::SetOffsetMin(Vector2 offset) {
   Vector2 change = offset - OffsetMin();
-  sizeDelta_ = sizeDelta_ - change;
-  anchoredPosition_ = anchoredPosition_ + Scale(change, Vector2{1 - pivot_.x, 1 - pivot_.y});
+  SetSizeDelta(sizeDelta_ - change);
+  SetAnchoredPosition(anchoredPosition_ + Scale(change, Vector2{1 - pivot_.x, 1 - pivot_.y}));
 }
 
 Vector2 RectTransform::OffsetMax() const {
@@ -18,22 +18,29 @@ Vector2 RectTransform::OffsetMax() const {
 
 void RectTransform::SetOffsetMax(Vector2 offset) {
   Vector2 change = offset - OffsetMax();
-  sizeDelta_ = sizeDelta_ + change;
-  anchoredPosition_ = anchoredPosition_ + Scale(change, pivot_);
+  SetSizeDelta(sizeDelta_ + change);
+  SetAnchoredPosition(anchoredPosition_ + Scale(change, pivot_));
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Rect parent = ParentRect();
+  Vector2 delta = sizeDelta_;
   if (axis == Axis::Horizontal) {
-    sizeDelta_.x = size - parent.width * (anchorMax_.x - anchorMin_.x);
+    delta.x = size - parent.width * (anchorMax_.x - anchorMin_.x);
   } else {
-    sizeDelta_.y = size - parent.height * (anchorMax_.y - anchorMin_.y);
+    delta.y = size - parent.height * (anchorMax_.y - anchorMin_.y);
   }
+  SetSizeDelta(delta);
 }
 
 Rect RectTransform::GetRect() const {
-  Vector2 size = Size();
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  const std::uint64_t version = TreeVersion();
+  const std::uint64_t screenSize = Screen::SizeChanges();
+  if (rect_.version != version || rect_.screenSize != screenSize) {
+    const Vector2 size = Size();
+    rect_ = {version, screenSize, {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y}};
+  }
+  return rect_.rect;
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -49,12 +56,12 @@ Vector3 RectTransform::LocalPosition() const {
 }
 
 void RectTransform::SetLocalPosition(Vector3 position) {
-  anchoredPosition_ = Vector2{position.x, position.y} - AnchorReference();
-  localZ_ = position.z;
+  SetAnchoredPosition(Vector2{position.x, position.y} - AnchorReference());
+  Store(localZ_, position.z);
 }
 
 bool RectTransform::IsLayoutRoot() const {
-  return dynamic_cast<RectTransform*>(Parent()) == nullptr;
+  return Parent() == nullptr || Parent()->AsRectTransform() == nullptr;
 }
 
 Vector2 RectTransform::Size() const {
@@ -69,7 +76,7 @@ Vector2 RectTransform::Size() const {
 }
 
 Rect RectTransform::ParentRect() const {
-  auto* parent = dynamic_cast<RectTransform*>(Parent());
+  const RectTransform* parent = Parent() ? Parent()->AsRectTransform() : nullptr;
   return parent ? parent->GetRect() : Rect{};
 }
 

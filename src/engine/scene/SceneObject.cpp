@@ -110,7 +110,7 @@ void SceneObject::DontDestroyOnLoad(SceneObject& object) {
 }
 
 RectTransform* SceneObject::GetRectTransform() const {
-  return dynamic_cast<RectTransform*>(transform_);
+  return transform_ ? transform_->AsRectTransform() : nullptr;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -220,6 +220,7 @@ void SceneObject::ReplaceTransform(std::unique_ptr<RectTransform> rect) {
     *std::find(parent->children_.begin(), parent->children_.end(), old) = rect.get();
   }
   rect->SetLocalPosition(old->LocalPosition());
+  rect->MarkMoved();
   transform_ = rect.get();
   std::unique_ptr<Component> replaced = std::move(components_.front());
   components_.front() = std::move(rect);

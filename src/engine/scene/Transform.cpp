@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/scene/SceneObject.h"
@@ -16,7 +17,7 @@ Transform::Transform(const Transform& other)
       localScale_(other.localScale_) {}
 
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
-  localRotation_ = Quaternion::Euler(degrees.x, degrees.y, degrees.z);
+  SetLocalRotation(Quaternion::Euler(degrees.x, degrees.y, degrees.z));
 }
 
 Vector3 Transform::Position() const {
@@ -32,7 +33,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion rotation) {
-  localRotation_ = parent_ ? parent_->Rotation().Inverse() * rotation : rotation;
+  SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * rotation : rotation);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -42,6 +43,18 @@ Vector3 Transform::LossyScale() const {
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
   Vector3 inParent = LocalPosition() + localRotation_ * Scale(localScale_, localPoint);
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+  const std::uint64_t version = TreeVersion();
+  const std::uint64_t screenSize = Screen::SizeChanges();
+  if (world_.version != version || world_.screenSize != screenSize) {
+    const Matrix4x4 local = Matrix4x4::TRS(LocalPosition(), localRotation_, localScale_);
+    world_.matrix = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    world_.version = version;
+    world_.screenSize = screenSize;
+  }
+  return world_.matrix;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
@@ -72,12 +85,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     scene = parent->GetSceneObject()->GetScene();
   } else {
     scene->AddRoot(&object);
+    MarkMoved();  // a tree of its own now
   }
   SceneGraph::SetScene(object, scene);
   if (worldPositionStays) {
     SetPosition(position);
     SetRotation(rotation);
-    localScale_ = parent_ ? InverseScale(scale, parent_->LossyScale()) : scale;
+    SetLocalScale(parent_ ? InverseScale(scale, parent_->LossyScale()) : scale);
   }
   SceneGraph::RefreshActivation(object);
 }
@@ -154,6 +168,7 @@ Transform* Transform::ChildNamed(std::string_view name) const {
 }
 
 void Transform::Detach() {
+  MarkMoved();  // the tree it leaves
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
@@ -166,6 +181,7 @@ void Transform::Detach() {
 void Transform::AttachTo(Transform* parent, int index) {
   parent_ = parent;
   parent->children_.insert(parent->children_.begin() + index, this);
+  MarkMoved();  // the tree it joins
 }
 
 }  // namespace engine

@@ -44,12 +44,30 @@ Canvas::Canvas(const Canvas& other)
 
 Canvas::~Canvas() { std::erase(EnabledCanvases(), this); }
 
+void Canvas::SetRenderMode(RenderMode mode) {
+  renderMode_ = mode;
+  MarkPlacementChanged();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+  worldCamera_ = camera;
+  MarkPlacementChanged();
+}
+
+void Canvas::MarkPlacementChanged() {
+  if (Transform* transform = GetTransform()) transform->MarkMoved();
+}
+
 void Canvas::OnEnable() {
+  MarkPlacementChanged();
   EnabledCanvases().push_back(this);
   CanvasRenderPass::Install();
 }
 
-void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
+void Canvas::OnDisable() {
+  MarkPlacementChanged();
+  std::erase(EnabledCanvases(), this);
+}
 
 float Canvas::ScaleFactor() const {
   const Canvas* root = RootCanvas();
@@ -117,7 +135,10 @@ void Canvas::UpdateRootLayout() {
 }
 
 Vector2 Canvas::WorldToScreenPoint(Vector3 world) const {
-  const Camera* camera = RootCanvas()->ViewingCamera();
+  return WorldToScreenPoint(RootCanvas()->ViewingCamera(), world);
+}
+
+Vector2 Canvas::WorldToScreenPoint(const Camera* camera, Vector3 world) {
   if (camera == nullptr) return {world.x, world.y};
   const Vector3 screen = camera->WorldToScreenPoint(world);
   return {screen.x, screen.y};

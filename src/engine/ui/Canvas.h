@@ -25,11 +25,11 @@ class Canvas final : public Behaviour {
   ~Canvas() override;
 
   RenderMode GetRenderMode() const { return renderMode_; }
-  void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+  void SetRenderMode(RenderMode mode);
   // The camera of a camera-mode canvas (without one it acts as an overlay)
   // and the one that sees a world-space canvas (Camera::Main() when unset).
   Camera* WorldCamera() const { return worldCamera_.Get(); }
-  void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+  void SetWorldCamera(Camera* camera);
   float PlaneDistance() const { return planeDistance_; }
   void SetPlaneDistance(float distance) { planeDistance_ = distance; }
   int SortingOrder() const { return sortingOrder_; }
@@ -45,6 +45,8 @@ class Canvas final : public Behaviour {
   void UpdateRootLayout();
   // World space to screen pixels, and on to clip space of a screen of that size.
   Vector2 WorldToScreenPoint(Vector3 world) const;
+  // The same through a root canvas' viewing camera (nullptr for an overlay).
+  static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);
   Matrix4x4 WorldToClipMatrix(int screenWidth, int screenHeight) const;
   // The camera that shows this canvas, or nullptr for an overlay.
   Camera* ViewingCamera() const;
@@ -63,6 +65,8 @@ class Canvas final : public Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // Where its graphics land may have changed without a transform moving.
+  void MarkPlacementChanged();
 
  private:
   void CollectGraphics(const class Transform& transform);

@@ -74,6 +74,10 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
   return data != nullptr && static_cast<bool>(data->pointerEnter);
 }
 
+void EventSystem::RaycastAll(Vector2 position, std::vector<RaycastResult>& results) const {
+  GraphicRaycaster::RaycastAll(position, results);
+}
+
 void EventSystem::Process(const PointerSample& sample) {
   if (sample.phase == PointerSample::Phase::Submit) {
     Submit();
@@ -114,7 +118,7 @@ void EventSystem::Refresh(PointerEventData& data, Vector2 position) {
   data.delta = position - data.position;
   data.position = position;
   std::vector<RaycastResult> hits;
-  GraphicRaycaster::RaycastAll(position, hits);
+  RaycastAll(position, hits);
   data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/PointerSample.h"
+#include "engine/ui/RaycastResult.h"
 
 namespace engine {
 
@@ -39,6 +40,8 @@ class EventSystem final : public Behaviour {
   void Process(const PointerSample& sample);
   // The data of a pointer seen before, or nullptr.
   const PointerEventData* PointerData(int pointerId) const;
+  // Every UI hit at a screen position, nearest first.
+  void RaycastAll(Vector2 position, std::vector<RaycastResult>& results) const;
   // Whether the pointer is over a raycast target.
   bool IsPointerOverGameObject(int pointerId = 0) const;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/platform/Screen.h"
 #include "engine/render/Material.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneObject.h"
@@ -58,10 +59,28 @@ void Graphic::OnPopulateMesh(VertexHelper& helper) {
 }
 
 bool Graphic::RectContainsScreenPoint(Vector2 screenPoint) const {
+  const std::array<Vector2, 4>* quad = ScreenQuad();
+  return quad != nullptr && UiGeometry::QuadContains(*quad, screenPoint);
+}
+
+const std::array<Vector2, 4>* Graphic::ScreenQuad() const {
+  const std::uint64_t version = GetTransform()->TreeVersion();
+  const std::uint64_t screenSize = Screen::SizeChanges();
+  if (quad_.version == version && quad_.screenSize == screenSize) {
+    return quad_.placed ? &quad_.quad : nullptr;
+  }
   const RectTransform* rect = GetRectTransform();
   const Canvas* canvas = GetCanvas();
-  if (rect == nullptr || canvas == nullptr) return false;
-  return UiGeometry::QuadContains(UiGeometry::ScreenCorners(*rect, *canvas), screenPoint);
+  quad_.placed = rect != nullptr && canvas != nullptr;
+  if (!quad_.placed) return nullptr;
+  quad_.quad = UiGeometry::ScreenCorners(*rect, *canvas);
+  // A camera's view can change without any transform of this tree moving.
+  const Canvas* root = canvas->RootCanvas();
+  const bool overlay =
+      root->GetRenderMode() != RenderMode::WorldSpace && root->ViewingCamera() == nullptr;
+  quad_.version = overlay ? version : 0;
+  quad_.screenSize = screenSize;
+  return &quad_.quad;
 }
 
 bool Graphic::Raycast(Vector2 screenPoint) const {

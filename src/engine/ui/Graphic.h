@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -51,6 +53,11 @@ class Graphic : public Behaviour {
   virtual bool Raycast(Vector2 screenPoint) const;
   // The rectangle alone, as its canvas shows it on the screen.
   bool RectContainsScreenPoint(Vector2 screenPoint) const;
+  // Where the rectangle lands on the screen, or nullptr without a canvas.
+  // On a screen overlay it is kept until something in its transform tree or
+  // the screen size changes, so hit tests over many graphics skip the walks
+  // up the hierarchy; under a camera it is recomputed each time.
+  const std::array<Vector2, 4>* ScreenQuad() const;
 
  protected:
   // Builds the geometry in the rect transform's space. The base fills the rect.
@@ -71,6 +78,14 @@ class Graphic : public Behaviour {
   Rect builtRect_{0, 0, -1, -1};
   bool verticesDirty_ = true;
   int depth_ = -1;
+  // The screen quad as of these values; version 0 is never current.
+  struct QuadCache {
+    std::uint64_t version = 0;
+    std::uint64_t screenSize = 0;
+    bool placed = false;  // has a rect transform and a canvas
+    std::array<Vector2, 4> quad{};
+  };
+  mutable QuadCache quad_;
 };
 
 }  // namespace engine

@@ -20,10 +20,12 @@ std::array<Vector2, 4> UiGeometry::ScreenCorners(const RectTransform& rect, cons
   const Matrix4x4 toWorld = TransformMatrix::LocalToWorld(rect);
   const Vector2 local[4] = {
       {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  // The canvas' camera once, not once a corner.
+  const Camera* camera = canvas.RootCanvas()->ViewingCamera();
   std::array<Vector2, 4> screen;
   for (std::size_t i = 0; i < 4; ++i) {
     const Vector4 world = toWorld * Vector4{local[i].x, local[i].y, 0, 1};
-    screen[i] = canvas.WorldToScreenPoint({world.x, world.y, world.z});
+    screen[i] = Canvas::WorldToScreenPoint(camera, {world.x, world.y, world.z});
   }
   return screen;
 }

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/assets/Sprite.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
@@ -95,7 +96,15 @@ void AddSceneHelpers(luabind::ClassBuilder<void>& gameUtil) {
       .StaticMethod("DestroyImmediate", [](engine::Object* obj) { G::DestroyImmediate(obj); },
                     {"obj"})
       .StaticMethod("DestroyImmediate", &G::DestroyImmediate, {"obj", "allowDestroyingAssets"})
-      .StaticMethod("ScreenAdaptationSize", &G::ScreenAdaptationSize, {"rectTrans"});
+      .StaticMethod("ScreenAdaptationSize", &G::ScreenAdaptationSize, {"rectTrans"})
+      .StaticMethod("SetGray", static_cast<void (*)(SceneObject*, bool)>(&G::SetGray),
+                    {"obj", "gray"})
+      .StaticMethod("SetGray", static_cast<void (*)(Component*, bool)>(&G::SetGray),
+                    {"img", "gray"})
+      .StaticMethod("SetUIEffect", &G::SetUIEffect, {"img", "type"})
+      .StaticMethod("GetSpriteColors", &G::GetSpriteColors, {"sprite"})
+      .StaticMethod("ClearSpriteColors", &G::ClearSpriteColors)
+      .StaticProperty("sp2Colors", &G::sp2Colors);
 }
 
 void AddCoordinateConversions(luabind::ClassBuilder<void>& gameUtil) {

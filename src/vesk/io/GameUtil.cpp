@@ -21,9 +21,11 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/storage/StoredSettings.h"
+#include "vesk/io/IButtonLook.h"
 #include "vesk/io/MobileUtil.h"
 #include "vesk/io/SavePointRecord.h"
 #include "vesk/io/TelemetryReport.h"
+#include "vesk/io/SpriteColorCache.h"
 #include "vesk/io/UiSpace.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
@@ -43,6 +45,16 @@ std::atomic<bool> isAliasFlag{false};
 // DataPath is also read by the HTTP worker.
 std::mutex dataPathMutex;
 std::string cachedDataPath;
+
+// The UI's button behaviour on an object with an image, added when missing.
+IButtonLook* ButtonLookOf(engine::SceneObject* obj) {
+  if (obj == nullptr || engine::ComponentRegistry::GetComponent(*obj, "Image") == nullptr) {
+    return nullptr;
+  }
+  auto* look = dynamic_cast<IButtonLook*>(GameUtil::AddComponent(obj, "UIButton"));
+  if (look == nullptr) throw std::logic_error("UIButton does not switch looks.");
+  return look;
+}
 
 // The camera mask bit of a layer; shift counts wrap at 32 like the engine's.
 int LayerBit(std::int32_t layer) { return static_cast<int>(1u << (layer & 31)); }
@@ -323,8 +335,33 @@ std::string GameUtil::getTracertInfoUrl(std::string_view tracertInfo) {
   return TelemetryReport::TraceReport(tracertInfo).Address();
 }
 
+void GameUtil::SetGray(engine::SceneObject* obj, bool gray) {
+  if (IButtonLook* look = ButtonLookOf(obj)) look->SetGray(gray);
+}
+
+void GameUtil::SetGray(engine::Component* img, bool gray) {
+  SetGray(img == nullptr ? nullptr : img->GetSceneObject(), gray);
+}
+
+void GameUtil::SetUIEffect(engine::Component* img, std::int32_t type) {
+  if (IButtonLook* look = ButtonLookOf(img == nullptr ? nullptr : img->GetSceneObject())) {
+    look->SetUIEffect(type);
+  }
+}
+
+std::vector<engine::Color> GameUtil::GetSpriteColors(const engine::Sprite* sprite) {
+  return SpriteColorCache::Get(sprite);
+}
+
+void GameUtil::ClearSpriteColors() { SpriteColorCache::Clear(); }
+
+const std::map<std::string, std::vector<engine::Color>>& GameUtil::sp2Colors() {
+  return SpriteColorCache::All();
+}
+
 void GameUtil::ResetCache() {
   DebugMode::ResetCache();
+  SpriteColorCache::Clear();
   storedDownBaseRes.store(kNotRead);
   isNewVersionFlag.store(true);
   isExportUpdateResFlag.store(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ class Component;
 class Object;
 class RectTransform;
 class SceneObject;
+class Sprite;
 class Transform;
 struct ComponentType;
 }  // namespace engine
@@ -104,6 +106,17 @@ class GameUtil {
   static engine::SceneObject* Instantiate(const engine::SceneObject* obj);
   static void Destroy(engine::Object* obj, double t = 0);
   static void DestroyImmediate(engine::Object* obj, bool allowDestroyingAssets = false);
+  // The grey switch and the looks (UIEffectType values) of an object with an
+  // image, through the UI's "UIButton", added when missing; nothing for no
+  // object or one without an image.
+  static void SetGray(engine::SceneObject* obj, bool gray);
+  static void SetGray(engine::Component* img, bool gray);
+  static void SetUIEffect(engine::Component* img, std::int32_t type);
+  // The pixels of the sprite's rectangle, cached by sprite name. Throws
+  // std::invalid_argument for no sprite or a texture that is not readable.
+  static std::vector<engine::Color> GetSpriteColors(const engine::Sprite* sprite);
+  static void ClearSpriteColors();
+  static const std::map<std::string, std::vector<engine::Color>>& sp2Colors();
   // Fits the rect transform to the screen's safe area.
   static void ScreenAdaptationSize(engine::RectTransform& rectTrans);
 

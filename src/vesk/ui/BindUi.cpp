@@ -11,14 +11,21 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RaycastResult.h"
 #include "luabind/LuaDelegate.h"
 #include "luabind/LuaFunction.h"
 #include "luabind/LuaState.h"
 #include "vesk/ui/Dialog.h"
+#include "vesk/ui/DragEventListener.h"
+#include "vesk/ui/DropEventListener.h"
 #include "vesk/ui/Ease.h"
+#include "vesk/ui/EventListener.h"
 #include "vesk/ui/ObjectPool.h"
 #include "vesk/ui/TooltipManager.h"
+#include "vesk/ui/UIButton.h"
 #include "vesk/ui/UIDialogView.h"
+#include "vesk/ui/UIEffectType.h"
 #include "vesk/ui/UIManager.h"
 #include "vesk/ui/UiBehaviours.h"
 
@@ -47,6 +54,24 @@ DialogShowedDelegate ShowedDelegate(const LuaFunction& function) {
 
 UIDialogView* ViewOf(engine::Behaviour* source) { return dynamic_cast<UIDialogView*>(source); }
 
+using engine::PointerEventData;
+using engine::SceneObject;
+using engine::Transform;
+using luabind::LuaTable;
+
+// The four Get forms of a drag or drop listener: object or transform, with
+// or without a target.
+template <typename L>
+void AddTargetGets(luabind::ClassBuilder<L>& builder) {
+  builder
+      .StaticMethod("Get", [](SceneObject* go, LuaTable target) { return L::Get(go, target); },
+                    {"go", "target"})
+      .StaticMethod("Get", [](SceneObject* go) { return L::Get(go); }, {"go"})
+      .StaticMethod("Get", [](Transform* tf, LuaTable target) { return L::Get(tf, target); },
+                    {"tf", "target"})
+      .StaticMethod("Get", [](Transform* tf) { return L::Get(tf); }, {"tf"});
+}
+
 }  // namespace
 
 luabind::RegistrationList BindUi::List() {
@@ -59,6 +84,11 @@ luabind::RegistrationList BindUi::List() {
       &BindUi::RegisterDialogCloseDelegate,
       &BindUi::RegisterDialogShowedDelegate,
       &BindUi::RegisterTooltipManager,
+      &BindUi::RegisterEventListener,
+      &BindUi::RegisterDragEventListener,
+      &BindUi::RegisterDropEventListener,
+      &BindUi::RegisterUIEffectType,
+      &BindUi::RegisterUIButton,
   });
 }
 
@@ -256,6 +286,107 @@ void BindUi::RegisterTooltipManager(luabind::LuaState& state) {
       .StaticMethod("Show", [](engine::Sprite* sp, std::string_view msg) { T::Show(sp, msg); },
                     {"sp", "msg"})
       .StaticMethod("Hide", &T::Hide);
+}
+
+void BindUi::RegisterEventListener(luabind::LuaState& state) {
+  using L = EventListener;
+  UiBehaviours::Register();
+  state.Vesk()
+      .Class<L, LuaBehaviourBase>("EventListener")
+      .Description(
+          "Hands an element's clicks, presses, releases, hover and submit to script functions; "
+          "plays the click feedback script unless mClickEffect is off.")
+      .StaticMethod(
+          "Get",
+          [](SceneObject* go, LuaTable target, bool effect) { return L::Get(go, target, effect); },
+          {"go", "target", "effect"})
+      .StaticMethod("Get", [](SceneObject* go, LuaTable target) { return L::Get(go, target); },
+                    {"go", "target"})
+      .StaticMethod("Get", [](SceneObject* go) { return L::Get(go); }, {"go"})
+      .StaticMethod(
+          "Get",
+          [](Transform* tf, LuaTable target, bool effect) { return L::Get(tf, target, effect); },
+          {"tf", "target", "effect"})
+      .StaticMethod("Get", [](Transform* tf, LuaTable target) { return L::Get(tf, target); },
+                    {"tf", "target"})
+      .StaticMethod("Get", [](Transform* tf) { return L::Get(tf); }, {"tf"})
+      .Field("onClick", &L::onClick)
+      .Field("onDown", &L::onDown)
+      .Field("onUp", &L::onUp)
+      .Field("onEnter", &L::onEnter)
+      .Field("onExit", &L::onExit)
+      .Field("onSelect", &L::onSelect)
+      .Field("onUpdateSelect", &L::onUpdateSelect)
+      .Field("onSubmit", &L::onSubmit)
+      .Field("mTarget", &L::mTarget)
+      .Field("mClickEffect", &L::mClickEffect)
+      .Method("OnPointerClick", [](L& l, PointerEventData& data) { l.OnPointerClick(data); },
+              {"eventData"})
+      .Method("OnPointerDown", [](L& l, PointerEventData& data) { l.OnPointerDown(data); },
+              {"eventData"})
+      .Method("OnPointerUp", [](L& l, PointerEventData& data) { l.OnPointerUp(data); },
+              {"eventData"})
+      .Method("OnPointerEnter", [](L& l, PointerEventData& data) { l.OnPointerEnter(data); },
+              {"eventData"})
+      .Method("OnPointerExit", [](L& l, PointerEventData& data) { l.OnPointerExit(data); },
+              {"eventData"})
+      .Method("OnSelect", &L::OnSelect, {"eventData"})
+      .Method("OnSubmit", [](L& l, PointerEventData& data) { l.OnSubmit(data); }, {"eventData"})
+      .Method("PassPointerDownEvent", &L::PassPointerDownEvent, {"data"})
+      .Method("PassPointerUpEvent", &L::PassPointerUpEvent, {"data"})
+      .Method("PassPointerClickEvent", &L::PassPointerClickEvent, {"data"});
+}
+
+void BindUi::RegisterDragEventListener(luabind::LuaState& state) {
+  using L = DragEventListener;
+  UiBehaviours::Register();
+  auto builder = state.Vesk().Class<L, engine::Behaviour>("DragEventListener");
+  builder.Description("Hands an element's drag begin, drag and drag end to script functions.");
+  AddTargetGets(builder);
+  builder.Field("onBeginDrag", &L::onBeginDrag)
+      .Field("onDrag", &L::onDrag)
+      .Field("onEndDrag", &L::onEndDrag)
+      .Field("mTarget", &L::mTarget)
+      .Method("OnBeginDrag", [](L& l, PointerEventData& data) { l.OnBeginDrag(data); },
+              {"eventData"})
+      .Method("OnDrag", [](L& l, PointerEventData& data) { l.OnDrag(data); }, {"eventData"})
+      .Method("OnEndDrag", [](L& l, PointerEventData& data) { l.OnEndDrag(data); }, {"eventData"});
+}
+
+void BindUi::RegisterDropEventListener(luabind::LuaState& state) {
+  using L = DropEventListener;
+  UiBehaviours::Register();
+  auto builder = state.Vesk().Class<L, engine::Behaviour>("DropEventListener");
+  builder.Description("Hands a drop target's drops, pointer enter and exit to script functions.");
+  AddTargetGets(builder);
+  builder.Field("onPointerEnter", &L::onPointerEnter)
+      .Field("onPointerExit", &L::onPointerExit)
+      .Field("onDrop", &L::onDrop)
+      .Field("mTarget", &L::mTarget)
+      .Method("OnDrop", [](L& l, PointerEventData& data) { l.OnDrop(data); }, {"eventData"})
+      .Method("OnPointerEnter", [](L& l, PointerEventData& data) { l.OnPointerEnter(data); },
+              {"eventData"})
+      .Method("OnPointerExit", [](L& l, PointerEventData& data) { l.OnPointerExit(data); },
+              {"eventData"});
+}
+
+void BindUi::RegisterUIEffectType(luabind::LuaState& state) {
+  using T = UIEffectType;
+  state.Vesk().Enum<T>(
+      "UIEffectType",
+      {{"None", T::None}, {"Light", T::Light}, {"Dark", T::Dark}, {"Gray", T::Gray}});
+}
+
+void BindUi::RegisterUIButton(luabind::LuaState& state) {
+  using B = UIButton;
+  UiBehaviours::Register();
+  state.Vesk()
+      .Class<B, engine::Behaviour>("UIButton")
+      .Description("Switches its image to a grey, light or dark look.")
+      .Property("mGray", &B::mGray)
+      .Method("SetGray", &B::SetGray, {"gray"})
+      .Method("SetUIEffect", [](B& b, UIEffectType type) { b.SetUIEffect(type); }, {"type"})
+      .Method("SetUIEffect", [](B& b, std::int32_t type) { b.SetUIEffect(type); }, {"type"});
 }
 
 }  // namespace vesk

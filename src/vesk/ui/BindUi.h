@@ -11,7 +11,9 @@ namespace vesk {
 // The UI services as scripts see them: the easing curves (Ease), the object
 // pool (ObjectPool), the UI manager (UIManager), dialogs, alerts and the
 // waiting indicator (Dialog, DialogState, Dialog.DialogCloseDelegate,
-// Dialog.DialogShowedDelegate) and tooltips (TooltipManager).
+// Dialog.DialogShowedDelegate), tooltips (TooltipManager), the pointer
+// listeners (EventListener, DragEventListener, DropEventListener) and the
+// button looks (UIButton, UIEffectType).
 class BindUi {
  public:
   static luabind::RegistrationList List();
@@ -25,6 +27,11 @@ class BindUi {
   static void RegisterDialogCloseDelegate(luabind::LuaState& state);
   static void RegisterDialogShowedDelegate(luabind::LuaState& state);
   static void RegisterTooltipManager(luabind::LuaState& state);
+  static void RegisterEventListener(luabind::LuaState& state);
+  static void RegisterDragEventListener(luabind::LuaState& state);
+  static void RegisterDropEventListener(luabind::LuaState& state);
+  static void RegisterUIEffectType(luabind::LuaState& state);
+  static void RegisterUIButton(luabind::LuaState& state);
 };
 
 }  // namespace vesk

@@ -8,8 +8,12 @@
 #include "engine/assets/DataFields.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiComponents.h"
+#include "vesk/ui/DragEventListener.h"
+#include "vesk/ui/DropEventListener.h"
+#include "vesk/ui/EventListener.h"
 #include "vesk/ui/TooltipManager.h"
 #include "vesk/ui/UIAlertView.h"
+#include "vesk/ui/UIButton.h"
 #include "vesk/ui/UIDefaultTooltipView.h"
 #include "vesk/ui/UIDialogButton.h"
 #include "vesk/ui/UIDialogView.h"
@@ -69,6 +73,10 @@ void UiBehaviours::Register() {
   Add<UIAlertView>(UIAlertView::kClassName);
   Add<UITooltipView>(UITooltipView::kClassName);
   Add<UIDefaultTooltipView>(UIDefaultTooltipView::kClassName, ReadTooltipView);
+  Add<EventListener>("EventListener");
+  Add<DragEventListener>("DragEventListener");
+  Add<DropEventListener>("DropEventListener");
+  Add<UIButton>("UIButton");
 }
 
 }  // namespace vesk

@@ -5,9 +5,11 @@
 
 #include "UiSceneTest.h"
 #include "luabind/BindEngine.h"
+#include "luabind/BindEngineUI.h"
 #include "luabind/BindRender.h"
 #include "luabind/LuaHarness.h"
 #include "luabind/LuaState.h"
+#include "vesk/scripting/BindScripting.h"
 #include "vesk/ui/BindUi.h"
 #include "vesk/ui/Dialog.h"
 #include "vesk/ui/TooltipManager.h"
@@ -23,6 +25,8 @@ class BindDialogTest : public vesktest::UiSceneTest {
  protected:
   BindDialogTest() {
     luabind::BindEngine::List().Run(lua);
+    luabind::BindEngineUI::List().Run(lua);
+    BindScripting::List().Run(lua);
     luabind::BindRender::List().Run(lua);
     BindUi::List().Run(lua);
   }

@@ -8,6 +8,7 @@
 #include "luabind/BindEngine.h"
 #include "luabind/LuaHarness.h"
 #include "luabind/LuaState.h"
+#include "vesk/scripting/BindScripting.h"
 #include "vesk/ui/BindUi.h"
 #include "vesk/ui/Ease.h"
 
@@ -21,6 +22,7 @@ class BindUiTest : public ::testing::Test {
  protected:
   BindUiTest() {
     luabind::BindEngine::List().Run(lua);
+    BindScripting::List().Run(lua);
     BindUi::List().Run(lua);
   }
 

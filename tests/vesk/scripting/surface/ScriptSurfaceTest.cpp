@@ -74,6 +74,8 @@ const std::set<std::string> kFrameworkNames = {
     // user interface
     "vesk.Ease", "vesk.UIManager", "vesk.Dialog", "vesk.DialogState",
     "vesk.Dialog.DialogCloseDelegate", "vesk.Dialog.DialogShowedDelegate", "vesk.TooltipManager",
+    "vesk.EventListener", "vesk.DragEventListener", "vesk.DropEventListener", "vesk.UIEffectType",
+    "vesk.UIButton",
     // world generation and path finding
     "vesk.Vector2Int", "vesk.TileType", "vesk.MetaType", "vesk.Grid_TileType", "vesk.DungenonGrid",
     "vesk.DungeonGenerator", "vesk.Node", "vesk.AStarGrid", "vesk.AStarGrid.DirectionType",
