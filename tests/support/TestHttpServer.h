@@ -90,6 +90,7 @@ struct ReceivedRequest {
   std::string body;
   std::multimap<std::string, std::string> headers;
   int remotePort = 0;  // tells connections apart
+  std::string target;  // the path with its query, as sent
 };
 
 // A real HTTP server on 127.0.0.1 with a free port, for the loaders' tests.
@@ -202,7 +203,8 @@ class TestHttpServer {
                              req.get_header_value("Content-Type"),
                              req.body,
                              {},
-                             req.remote_port};
+                             req.remote_port,
+                             req.target};
     for (const auto& [name, value] : req.headers) {
       received.headers.emplace(name, value);
     }

@@ -222,7 +222,13 @@ void BindIo::RegisterGameUtil(luabind::LuaState& state) {
       .StaticMethod("ConvertIntDateTime", &G::ConvertIntDateTime, {"d"})
       .StaticMethod("md5", &G::md5, {"source"})
       .StaticMethod("Base64Encode", &G::Base64Encode, {"message"})
-      .StaticMethod("Base64Decode", &G::Base64Decode, {"message"});
+      .StaticMethod("Base64Decode", &G::Base64Decode, {"message"})
+      .StaticMethod("getGameVersion", &G::getGameVersion)
+      .StaticMethod("setSavePointData", &G::setSavePointData, {"point"})
+      .StaticMethod("getSavePointKey", &G::getSavePointKey, {"point", "isAddress"})
+      .StaticMethod("getUpadatePointUrl", &G::getUpadatePointUrl,
+                    {"fileUrl", "fileSize", "downSize"})
+      .StaticMethod("getTracertInfoUrl", &G::getTracertInfoUrl, {"tracertInfo"});
   AddSwitches(gameUtil);
   AddSceneHelpers(gameUtil);
   AddCoordinateConversions(gameUtil);

@@ -23,6 +23,8 @@
 #include "engine/storage/StoredSettings.h"
 #include "vesk/io/IButtonLook.h"
 #include "vesk/io/MobileUtil.h"
+#include "vesk/io/SavePointRecord.h"
+#include "vesk/io/TelemetryReport.h"
 #include "vesk/io/SpriteColorCache.h"
 #include "vesk/io/UiSpace.h"
 #include "vesk/startup/CurrentBundleVersion.h"
@@ -311,6 +313,26 @@ std::string GameUtil::Base64Decode(std::string_view message) {
     throw std::invalid_argument("Invalid Base64 input");
   }
   return MobileUtil::BytesToString(bytes, 0, bytes.size());
+}
+
+std::string GameUtil::getGameVersion() { return TelemetryReport::GameVersion(); }
+
+std::string GameUtil::setSavePointData(std::int32_t point) {
+  return SavePointRecord::WithPoint(point);
+}
+
+std::string GameUtil::getSavePointKey(std::int32_t point, bool isAddress) {
+  const TelemetryReport report = TelemetryReport::PointReport(point);
+  return isAddress ? report.Address() : report.Signature();
+}
+
+std::string GameUtil::getUpadatePointUrl(std::string_view fileUrl, std::int64_t fileSize,
+                                         std::int64_t downSize) {
+  return TelemetryReport::DownloadReport(fileUrl, fileSize, downSize).Address();
+}
+
+std::string GameUtil::getTracertInfoUrl(std::string_view tracertInfo) {
+  return TelemetryReport::TraceReport(tracertInfo).Address();
 }
 
 void GameUtil::SetGray(engine::SceneObject* obj, bool gray) {

@@ -136,6 +136,16 @@ class GameUtil {
   // Throws std::invalid_argument "Invalid Base64 input".
   static std::string Base64Decode(std::string_view message);
 
+  // Telemetry reports (TelemetryReport): the game version text, the record
+  // of reported points and the signed report addresses. Addresses are ""
+  // while the endpoint or the signing constant is not set.
+  static std::string getGameVersion();
+  static std::string setSavePointData(std::int32_t point);
+  static std::string getSavePointKey(std::int32_t point, bool isAddress);
+  static std::string getUpadatePointUrl(std::string_view fileUrl, std::int64_t fileSize,
+                                        std::int64_t downSize);
+  static std::string getTracertInfoUrl(std::string_view tracertInfo);
+
   // Back to the start values, forgetting the cached stored values and folder;
   // for tests.
   static void ResetCache();

@@ -140,7 +140,14 @@ void BindScripting::RegisterVeskLuaManager(luabind::LuaState& state) {
       .Property("updateFn", &M::updateFn, &M::setUpdateFn)
       .StaticMethod("Loader", [](std::string_view fn) { return M::Loader(fn); }, {"fn"})
       .StaticMethod("Loader", [](std::string_view fn, std::string_view) { return M::Loader(fn); },
-                    {"fn", "absoluteFn"});
+                    {"fn", "absoluteFn"})
+      .Method("getHttpRequest",
+              // Start-up points pass no address (nil).
+              [](M& manager, std::int32_t point, const std::optional<std::string>& fileUrl,
+                 std::int64_t fileSize, std::int64_t downSize) {
+                manager.getHttpRequest(point, fileUrl.value_or(""), fileSize, downSize);
+              },
+              {"point", "fileUrl", "fileSize", "downSize"});
 }
 
 void BindScripting::RegisterLuaBehaviourBase(luabind::LuaState& state) {

@@ -10,7 +10,9 @@
 #include "engine/scene/WaitForNextFrame.h"
 #include "engine/web/WebRequest.h"
 #include "luabind/BindEngine.h"
+#include "vesk/io/GameUtil.h"
 #include "vesk/io/PathUtil.h"
+#include "vesk/io/SavePointRecord.h"
 #include "vesk/scripting/BindScripting.h"
 #include "vesk/scripting/KeyVData.h"
 #include "vesk/scripting/LuaStepHooks.h"
@@ -89,6 +91,10 @@ Cache ReadScriptBundle(const std::string& path, const std::vector<std::uint8_t>&
     }
   }
   return scripts;
+}
+
+void ReportHttpError(const engine::WebRequest& request) {
+  engine::Console::Error("http请求错误: " + request.Error());
 }
 
 }  // namespace
@@ -185,6 +191,34 @@ void VeskLuaManager::DoMain() {
     ScriptErrors::Report(engine::LogSeverity::Error, e);
   }
   engine::Console::Message("DoMain2");
+}
+
+engine::FrameTask VeskLuaManager::getHttpRequest(std::int32_t point, std::string_view fileUrl,
+                                                 std::int64_t fileSize, std::int64_t downSize) {
+  if (point != 0) return StartTask(SendPointReport(point));
+  return StartTask(SendDownloadReport(GameUtil::getUpadatePointUrl(fileUrl, fileSize, downSize)));
+}
+
+engine::FrameTask VeskLuaManager::SendPointReport(std::int32_t point) {
+  if (GameUtil::setSavePointData(point).size() < 2) co_return;
+  const std::string address = GameUtil::getSavePointKey(point, true);
+  if (address.empty()) co_return;
+  std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Get(address);
+  request->Send();
+  co_await *request;
+  if (!request->Error().empty()) {
+    ReportHttpError(*request);
+  } else if (request->Text() == "0") {
+    SavePointRecord::Record(point);
+  }
+}
+
+engine::FrameTask VeskLuaManager::SendDownloadReport(std::string address) {
+  if (address.empty()) co_return;
+  std::unique_ptr<engine::WebRequest> request = engine::WebRequest::Get(std::move(address));
+  request->Send();
+  co_await *request;
+  if (!request->Error().empty()) ReportHttpError(*request);
 }
 
 luabind::LuaRef VeskLuaManager::DoFile(std::string_view fn) {

@@ -71,6 +71,15 @@ class VeskLuaManager : public engine::Behaviour {
   // The module cache, by module key.
   static const std::map<std::string, std::string, std::less<>>& luacache();
 
+  // Sends a telemetry report in a frame task of this behaviour. A point
+  // other than 0 is sent once per installation: it is recorded only when the
+  // endpoint answers exactly "0", so a failed one is sent again next time.
+  // Point 0 reports a download (address, total length, bytes so far).
+  // Failures are only logged; nothing is sent while no endpoint is set.
+  // Returns the started task.
+  engine::FrameTask getHttpRequest(std::int32_t point, std::string_view fileUrl,
+                                   std::int64_t fileSize, std::int64_t downSize);
+
   // The state; nullptr before the first Init. scripts: lua
   luabind::LuaState* lua() const { return lua_.get(); }
 
@@ -88,6 +97,8 @@ class VeskLuaManager : public engine::Behaviour {
   void LoadBundle();
   engine::FrameTask ReadScripts();
   void DoMain();
+  static engine::FrameTask SendPointReport(std::int32_t point);
+  static engine::FrameTask SendDownloadReport(std::string address);
 
   std::unique_ptr<luabind::LuaState> lua_;
   bool isReady_ = false;
