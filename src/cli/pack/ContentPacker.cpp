@@ -184,9 +184,7 @@ struct ContentPacker::Run {
   }
 
   std::string BuildSetting(std::string_view key) {
-    engine::BuildSettings::Load(content / "app" / kBuildSettingsFile);
-    std::string value = engine::BuildSettings::Get(key, "");
-    return value;
+    return engine::BuildSettings::ReadFrom(content / "app" / kBuildSettingsFile, key, "");
   }
 
   std::string ResourceId() {

@@ -24,8 +24,9 @@ namespace vesk::pack {
 //                   "Android/wwwResource.txt", and "xml/<resid>.xml"
 // Everything is written to a staging folder first and moved into place at
 // the end, so bad content leaves the output as it was. The start-up
-// archives' key is read the way the client reads it: content/app's build
-// settings are loaded into engine::BuildSettings.
+// archives' key and the list-signing key are read from content/app's build
+// settings file the way the client reads it, without touching the settings
+// the running process has loaded.
 class ContentPacker {
  public:
   // Throws PackError for bad content, std::runtime_error for output that

@@ -69,14 +69,24 @@ std::string ReadSettingsFile(const std::filesystem::path& file) {
   return std::move(*content);
 }
 
+// A missing file holds no values.
+std::map<std::string, std::string, std::less<>> ParseFile(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return {};
+  return Parse(ReadSettingsFile(file));
+}
+
 }  // namespace
 
+std::string BuildSettings::ReadFrom(const std::filesystem::path& file, std::string_view key,
+                                    std::string_view defaultValue) {
+  const auto values = ParseFile(file);
+  const auto found = values.find(key);
+  return found != values.end() ? found->second : std::string(defaultValue);
+}
+
 void BuildSettings::Load(const std::filesystem::path& file) {
-  std::map<std::string, std::string, std::less<>> values;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    values = Parse(ReadSettingsFile(file));
-  }
+  std::map<std::string, std::string, std::less<>> values = ParseFile(file);
   SettingsState& state = State();
   std::lock_guard lock(state.mutex);
   state.values = std::move(values);

@@ -15,6 +15,10 @@ class BuildSettings {
   // that exists but cannot be read throws std::runtime_error and keeps them.
   static void Load(const std::filesystem::path& file);
   static std::string Get(std::string_view key, std::string_view defaultValue);
+  // One value of a settings file, leaving the loaded ones as they are (for
+  // tools that read another application's settings).
+  static std::string ReadFrom(const std::filesystem::path& file, std::string_view key,
+                              std::string_view defaultValue);
   static void Set(std::string_view key, std::string_view value);
   static void Clear();
 };

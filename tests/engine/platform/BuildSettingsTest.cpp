@@ -57,6 +57,17 @@ TEST_F(BuildSettingsTest, ParsesKeyValueLines) {
   }
 }
 
+TEST_F(BuildSettingsTest, ReadingAnotherFileLeavesTheLoadedSettingsAlone) {
+  BuildSettings::Set("telemetry_url", "http://127.0.0.1:9");
+  const auto other = dir_.Write("other.properties", "asset_bundle_key=abc123\n");
+  EXPECT_EQ(BuildSettings::ReadFrom(other, "asset_bundle_key", "<none>"), "abc123");
+  EXPECT_EQ(BuildSettings::ReadFrom(other, "telemetry_url", "<none>"), "<none>");
+  EXPECT_EQ(BuildSettings::ReadFrom(dir_.Path() / "missing", "asset_bundle_key", "<none>"),
+            "<none>");
+  EXPECT_EQ(BuildSettings::Get("telemetry_url", ""), "http://127.0.0.1:9");
+  EXPECT_EQ(BuildSettings::Get("asset_bundle_key", "<none>"), "<none>");
+}
+
 TEST_F(BuildSettingsTest, LinesWithoutEqualsAreIgnoredWithAWarningThatHidesTheText) {
   ConsoleCapture capture;
   BuildSettings::Load(

@@ -20,6 +20,7 @@
 #include "engine/web/Ping.h"
 #include "support/ChildProcess.h"
 #include "support/ManualClockScope.h"
+#include "support/TunRouter.h"
 
 namespace {
 
@@ -145,6 +146,33 @@ TEST(PingTest, UnprivilegedDatagramSocketServesWhenThePingGroupAllows) {
 
 TEST(PingTest, WithoutAnyIcmpSocketTheEchoTimesOutAtOnceWithAWarning) {
   EXPECT_EQ(EchoStatusInChild("1 0"), 20 + static_cast<int>(IPStatus::TimedOut));
+}
+
+// A two-hop route played by the test: the router's "time exceeded" for TTL
+// 1, then the target's reply for TTL 2. 0 when both came through as such.
+int RouteInChild(bool datagramSocket) {
+  return vesktest::RunInChild([&] {
+    vesktest::TunRouter route;
+    if (!route.Open()) return 2;
+    if (datagramSocket) {
+      vesktest::TunRouter::SetPingGroups("0 0");
+      if (!DropRawSockets()) return 3;
+    }
+    vesktest::ManualClockScope clock;
+    const auto first = Ping::Send("198.51.100.7", 3000, {1}, kPayload);
+    if (!route.Answer("198.51.100.2") || !Finish(*first)) return 4;
+    if (first->Reply().status != IPStatus::TtlExpired) return 5;
+    if (first->Reply().address != "198.51.100.2") return 6;
+    const auto second = Ping::Send("198.51.100.7", 3000, {2}, kPayload);
+    if (!route.Answer("") || !Finish(*second)) return 7;
+    if (second->Reply().status != IPStatus::Success) return 8;
+    return second->Reply().address == "198.51.100.7" ? 0 : 9;
+  });
+}
+
+TEST(PingTest, RoutersOnTheWayAnswerWithTimeExceeded) {
+  EXPECT_EQ(RouteInChild(false), 0) << "raw socket";
+  EXPECT_EQ(RouteInChild(true), 0) << "datagram socket";
 }
 
 TEST(HostNameTest, AddressTextsAreKnownWithoutLookup) {

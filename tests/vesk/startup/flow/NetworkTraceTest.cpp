@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/platform/BuildSettings.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
+#include "support/ChildProcess.h"
 #include "support/IoTestSandbox.h"
 #include "support/ManualClockScope.h"
 #include "support/TelemetryQuery.h"
 #include "support/TestHttpServer.h"
+#include "support/TunRouter.h"
 #include "vesk/io/GameUtil.h"
+#include "vesk/io/TelemetryReport.h"
 #include "vesk/startup/GameConfig.h"
 #include "vesk/startup/flow/NetworkTrace.h"
 
@@ -142,6 +147,41 @@ TEST_F(NetworkTraceTest, UnansweredHopsTimeOutOnTheClockUpToTheLastHop) {
   EXPECT_EQ(doneCalls, 1);
   ASSERT_TRUE(FramesUntil([&] { return server.Requests().size() == 2; }));
   EXPECT_EQ(ReceivedTraces().back(), expected) << "the first report went 30 hops earlier";
+}
+
+// The route is played by the test in a network namespace of the child's own:
+// two routers, then the target; the endpoint is out of reach there, so no
+// report is sent.
+TEST_F(NetworkTraceTest, RoutersAreListedHopByHopUntilTheTarget) {
+  const int code = vesktest::RunInChild([&] {
+    vesktest::TunRouter route;
+    if (!route.Open()) return 2;
+    engine::BuildSettings::Set(TelemetryReport::kEndpointSetting, "");
+    Trace().TracertDomain("198.51.100.7", "http://cdn.test");
+    const std::vector<std::string> answers = {"198.51.100.2", "198.51.100.3", ""};
+    for (std::size_t hop = 0; hop < answers.size(); ++hop) {
+      if (!route.Answer(answers[hop])) return 3;
+      if (hop == 1) clock.Advance(0.25);
+      const auto lines =
+          std::count(Trace().tracertRecord().begin(), Trace().tracertRecord().end(), '\n');
+      if (!FramesUntil([&] {
+            return std::count(Trace().tracertRecord().begin(), Trace().tracertRecord().end(),
+                              '\n') > lines ||
+                   doneCalls > 0;
+          })) {
+        return 4;
+      }
+    }
+    const std::string expected =
+        "URL: http://cdn.test \nTracing route to 198.51.100.7 : \n1:\t0 ms\t198.51.100.2 \n"
+        "2:\t250 ms\t198.51.100.3 \n3:\t0 ms\t198.51.100.7 \ntracert complete.";
+    if (Trace().tracertRecord() != expected || doneCalls != 1) {
+      std::fprintf(stderr, "trace: %s\n", Trace().tracertRecord().c_str());
+      return 5;
+    }
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace
