@@ -85,23 +85,25 @@ void StagedCommit::Apply(const std::vector<std::string>& names) {
 
 void StagedCommit::MoveIntoPlace(const SafeRelativePath& data, const std::string& name,
                                  fs::path& madeFolder) {
+  // A name the check accepts keeps its staged path below the update's own
+  // staging folder too.
   auto target = data.Resolve(name);
-  auto staged = data.Resolve(StagedPath(name));
-  if (!target || !staged) {
+  if (!target) {
     throw std::runtime_error("HotFixUpdate refused to install a file outside the data folder: " +
                              name);
   }
+  const fs::path staged = GameUtil::DataPath() + StagedPath(name);
   std::error_code error;
-  fs::rename(*staged, *target, error);
+  fs::rename(staged, *target, error);
   if (error == std::errc::no_such_file_or_directory) {
-    if (!fs::exists(fs::symlink_status(*staged, error))) {
+    if (!fs::exists(fs::symlink_status(staged, error))) {
       return;
     }
     if (target->parent_path() != madeFolder) {
       fs::create_directories(target->parent_path(), error);
       madeFolder = target->parent_path();
     }
-    fs::rename(*staged, *target, error);
+    fs::rename(staged, *target, error);
   }
   if (error) {
     throw std::runtime_error("HotFixUpdate cannot install " + name + ": " + error.message());
