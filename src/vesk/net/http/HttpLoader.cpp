@@ -45,6 +45,58 @@ struct HttpLoader::QueueContext {
   }
 };
 
+// One queue worked by one or more workers. The queue ends for all of them
+// when it runs dry, when the loader stops or when one finds a missing file.
+struct HttpLoader::SharedQueue {
+  SharedQueue(std::deque<HttpTask> tasks, std::size_t workers)
+      : tasks_(std::move(tasks)), workers_(workers) {}
+
+  // True for the first worker to join.
+  bool Join() {
+    std::lock_guard lock(mutex_);
+    return joined_++ == 0;
+  }
+  std::optional<HttpTask> Take(const std::atomic<bool>& shouldStop) {
+    std::lock_guard lock(mutex_);
+    if (shouldStop.load() || abandoned_ || tasks_.empty()) {
+      return std::nullopt;
+    }
+    HttpTask task = std::move(tasks_.front());
+    tasks_.pop_front();
+    return task;
+  }
+  void PutBack(HttpTask task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  // Workers that never started never leave, so they are not waited for.
+  void Abandon(std::size_t neverStarted = 0) {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    workers_ -= neverStarted;
+  }
+  // The queue's final state when this was the last worker to leave. A
+  // missing file is the state that ends the queue, whoever saw it.
+  std::optional<ELoadState> Leave(ELoadState state) {
+    std::lock_guard lock(mutex_);
+    if (state == HS_NOFILE || final_ != HS_NOFILE) {
+      final_ = state;
+    }
+    if (--workers_ > 0) {
+      return std::nullopt;
+    }
+    return final_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<HttpTask> tasks_;
+  std::size_t workers_;
+  std::size_t joined_ = 0;
+  bool abandoned_ = false;
+  ELoadState final_ = HS_SUCCESS;
+};
+
 std::string_view ELoadStateName(ELoadState state) {
   static constexpr std::string_view kNames[] = {"HS_SUCCESS",   "HS_FAILURE",  "HS_LOADING",
                                                 "HS_COMPLETED", "HS_DECOMPRE", "HS_TIMEOUT",
@@ -67,15 +119,30 @@ HttpLoader::~HttpLoader() {
 }
 
 ELoadState HttpLoader::Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback) {
+  return Download(std::move(workQueue), std::move(onCallback), 1);
+}
+
+ELoadState HttpLoader::Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback,
+                                std::size_t transfers) {
   if (workQueue.empty()) {
     Log::Write(Log::ERROR, "HttpLoader.Download workQueue.Count==0");
     return HS_SUCCESS;
   }
+  // The shared pool is small and also serves the bundle loads: a queue of
+  // several transfers brings its own threads instead of holding the pool.
+  const bool ownThreads = transfers > 1;
+  transfers = std::clamp<std::size_t>(transfers, 1, workQueue.size());
+  auto queue = std::make_shared<SharedQueue>(std::move(workQueue), transfers);
   // Cleared before the hand-over, so a worker that already runs stays marked.
   working_.store(false);
-  auto result = StartWorker([this, queue = std::move(workQueue), onCallback]() mutable {
-    QueueWorker(std::move(queue), onCallback);
-  });
+  auto result = HS_SUCCESS;
+  for (std::size_t i = 0; i < transfers && result == HS_SUCCESS; ++i) {
+    result =
+        StartWorker([this, queue, onCallback] { QueueWorker(*queue, onCallback); }, ownThreads);
+    if (result != HS_SUCCESS) {
+      queue->Abandon(transfers - i);
+    }
+  }
   workThreadHasStart_.store(true);
   return result;
 }
@@ -104,7 +171,7 @@ ELoadState HttpLoader::Upload(std::optional<HttpTask> task, HttpLoadEvent onCall
   });
 }
 
-ELoadState HttpLoader::StartWorker(std::function<void()> work) {
+ELoadState HttpLoader::StartWorker(std::function<void()> work, bool ownThread) {
   {
     std::lock_guard lock(mutex_);
     ++runningWorkers_;
@@ -114,15 +181,20 @@ ELoadState HttpLoader::StartWorker(std::function<void()> work) {
     --runningWorkers_;
     workersDone_.notify_all();
   };
+  auto run = [work = std::move(work), finished] {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      Log::Write(Log::ERROR, e.what());
+    }
+    finished();
+  };
   try {
-    RunAsync([work = std::move(work), finished] {
-      try {
-        work();
-      } catch (const std::exception& e) {
-        Log::Write(Log::ERROR, e.what());
-      }
-      finished();
-    });
+    if (ownThread) {
+      std::thread(std::move(run)).detach();
+    } else {
+      RunAsync(std::move(run));
+    }
     return HS_SUCCESS;
   } catch (const std::exception& e) {
     finished();
@@ -132,21 +204,22 @@ ELoadState HttpLoader::StartWorker(std::function<void()> work) {
   }
 }
 
-void HttpLoader::QueueWorker(std::deque<HttpTask> queue, const HttpLoadEvent& onCallback) {
-  Log::Write(Log::INFO, "HotFixUpdate-----http download thread startup.");
+void HttpLoader::QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback) {
+  if (queue.Join()) {
+    Log::Write(Log::INFO, "HotFixUpdate-----http download thread startup.");
+  }
   working_.store(true);
   workThreadHasStart_.store(true);
   auto tick = Now();
   QueueContext context;
   ELoadState state = HS_SUCCESS;
-  while (!shouldStop_.load() && !queue.empty()) {
-    HttpTask task = std::move(queue.front());
-    queue.pop_front();
-    state = DoHttpDownload(task, onCallback, context);
+  while (auto task = queue.Take(shouldStop_)) {
+    state = DoHttpDownload(*task, onCallback, context);
     if (state == HS_TIMEOUT) {
-      queue.push_back(std::move(task));
+      queue.PutBack(std::move(*task));
     } else if (state == HS_NOFILE) {
-      Log::Write(Log::ERROR, "file not exist" + task.url);
+      queue.Abandon();
+      Log::Write(Log::ERROR, "file not exist" + task->url);
       break;
     }
     if (Now() - tick > kYieldIntervalSeconds) {
@@ -154,9 +227,11 @@ void HttpLoader::QueueWorker(std::deque<HttpTask> queue, const HttpLoadEvent& on
       tick = Now();
     }
   }
-  Log::Write(Log::INFO,
-             "-----http download thread stop, curState =" + std::string(ELoadStateName(state)));
-  working_.store(false);
+  if (auto last = queue.Leave(state)) {
+    Log::Write(Log::INFO,
+               "-----http download thread stop, curState =" + std::string(ELoadStateName(*last)));
+    working_.store(false);
+  }
 }
 
 ELoadState HttpLoader::DoHttpDownload(const HttpTask& task, const HttpLoadEvent& onCallback,

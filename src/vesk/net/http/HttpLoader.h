@@ -76,6 +76,12 @@ class HttpLoader {
   HttpLoader& operator=(const HttpLoader&) = delete;
 
   ELoadState Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback);
+  // The same queue worked by `transfers` workers at once, each on its own
+  // connection (1: one after another). The callback is then called from
+  // several threads at once. A missing file still ends the whole queue:
+  // no worker takes a task after it.
+  ELoadState Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback,
+                      std::size_t transfers);
   ELoadState Download(std::optional<HttpTask> task, HttpLoadEvent onCallback);
   ELoadState Upload(std::optional<HttpTask> task, HttpLoadEvent onCallback);
   // Form requests on the calling thread; the answer's body as text. A failed
@@ -112,14 +118,16 @@ class HttpLoader {
   static std::map<std::string, std::string> ToDictionary(const std::vector<std::string>& args);
 
  private:
-  void QueueWorker(std::deque<HttpTask> queue, const HttpLoadEvent& onCallback);
   struct QueueContext;
+  struct SharedQueue;
+  void QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback);
 
   ELoadState DoHttpDownload(const HttpTask& task, const HttpLoadEvent& onCallback,
                             QueueContext& queue);
   ELoadState DoDownload(const HttpTask& task, const HttpLoadEvent& onCallback);
   ELoadState DoUpload(const HttpTask& task, const HttpLoadEvent& onCallback);
-  ELoadState StartWorker(std::function<void()> work);
+  // On the shared pool, or on a thread of its own; the destructor waits for both.
+  ELoadState StartWorker(std::function<void()> work, bool ownThread = false);
   void SetCurrTask(const HttpTask& task);
   static bool CompletesAtOnce(const HttpTask& task, const HttpLoadEvent& onCallback);
   // The task's target, when it and its temporary file both stay inside.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <numeric>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -347,6 +348,58 @@ TEST_F(HttpLoaderTest, TheTasksOfOneQueueShareAConnection) {
     EXPECT_EQ(request.remotePort, requests[0].remotePort);
   }
   EXPECT_EQ(FileText(Data() / "many/f4.txt"), "file 4");
+}
+
+// Each worker keeps a connection of its own; slow answers make the queue's
+// files overlap, so several connections serve it.
+TEST_F(HttpLoaderTest, AQueueWithSeveralTransfersFetchesEveryFileOverSeveralConnections) {
+  std::deque<HttpTask> queue;
+  for (int i = 0; i < 16; ++i) {
+    auto name = "/p" + std::to_string(i) + ".txt";
+    server.Serve(name, ServedFile(std::string(400, static_cast<char>('a' + i)))
+                           .InPieces(100, std::chrono::milliseconds(5)));
+    queue.push_back(Task(name, "par" + name));
+  }
+  loader.Download(queue, events.Callback(), 4);
+  ASSERT_TRUE(WaitForQueueEnd());
+  std::set<int> ports;
+  for (const auto& request : server.Requests()) {
+    ports.insert(request.remotePort);
+  }
+  EXPECT_GT(ports.size(), 1u);
+  EXPECT_LE(ports.size(), 4u);
+  for (int i = 0; i < 16; ++i) {
+    auto name = "/p" + std::to_string(i) + ".txt";
+    EXPECT_EQ(States(events.EventsOf(server.Url(name))),
+              std::vector<vesk::ELoadState>{vesk::HS_COMPLETED});
+    EXPECT_EQ(FileText(Data() / ("par" + name)), std::string(400, static_cast<char>('a' + i)));
+  }
+  EXPECT_FALSE(loader.Working());
+}
+
+TEST_F(HttpLoaderTest, AMissingFileStopsEveryTransferOfTheQueueFromTakingMore) {
+  std::deque<HttpTask> queue;
+  for (int i = 0; i < 20; ++i) {
+    auto name = "/q" + std::to_string(i) + ".txt";
+    if (i != 1) {
+      server.Serve(name,
+                   ServedFile(std::string(200, 'q')).InPieces(50, std::chrono::milliseconds(20)));
+    }
+    queue.push_back(Task(name, "q" + name));
+  }
+  loader.Download(queue, events.Callback(), 2);
+  ASSERT_TRUE(WaitForQueueEnd());
+  std::size_t fetched = 0;
+  for (int i = 0; i < 20; ++i) {
+    fetched += server.CountRequests("GET", "/q" + std::to_string(i) + ".txt");
+  }
+  // The first two, the one running beside the missing file, and no more.
+  EXPECT_LE(fetched, 3u);
+  EXPECT_TRUE(events.EventsOf(server.Url("/q19.txt")).empty());
+  EXPECT_TRUE(HasLine("-----http download thread stop, curState =HS_NOFILE"));
+  auto texts = console.Texts();
+  EXPECT_EQ(
+      std::count(texts.begin(), texts.end(), "HotFixUpdate-----http download thread startup."), 1);
 }
 
 TEST_F(HttpLoaderTest, LocalFileAddressesAreCopied) {

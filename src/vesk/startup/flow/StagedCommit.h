@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+class SafeRelativePath;
+
+// Moves a downloaded and verified update from the staging folder into the
+// writable data folder so that the installed set is only ever wholly old or,
+// once the next start has run ResumeIfInterrupted, wholly new (see
+// docs/UPDATES.md). Paths are relative to GameUtil::DataPath().
+class StagedCommit {
+ public:
+  static constexpr std::string_view kStageFolder = "hashtmp/stage/";
+  static constexpr std::string_view kMarker = "hashtmp/commit";
+  static constexpr std::string_view kResourceList = "wwwResource.txt";
+  static constexpr std::string_view kVersionFile = "newVersion.txt";
+
+  // Where the update stages `name`.
+  static std::string StagedPath(std::string_view name);
+  // Stages the two lists, writes the marker naming every file to move, moves
+  // them (the lists last) and removes the marker and the staging folder.
+  // Throws std::runtime_error when a file cannot be written or moved; the
+  // marker then stays, so the next start finishes the move.
+  static void Commit(const std::vector<std::string>& names, std::string_view resourceList,
+                     std::string_view versionText);
+  // Finishes a move that a killed process began; true when there was one.
+  // Called at start-up before anything reads the data folder.
+  static bool ResumeIfInterrupted();
+
+ private:
+  static void WriteStaged(std::string_view relative, std::string_view content);
+  static void Apply(const std::vector<std::string>& names);
+  static void MoveIntoPlace(const SafeRelativePath& data, const std::string& name,
+                            std::filesystem::path& madeFolder);
+  static std::vector<std::string> MarkedNames(const std::string& marker);
+};
+
+}  // namespace vesk
