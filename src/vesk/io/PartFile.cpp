@@ -20,10 +20,15 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // removed, never followed) and is created exclusively, so nobody else's file
 // is written through it.
 int PartFile::OpenExclusive(const std::filesystem::path& path) {
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    Fail(path, "Cannot replace");
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  // Usually nothing stands there: only then is the folder written twice.
+  int fd = open(path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      Fail(path, "Cannot replace");
+    }
+    fd = open(path.c_str(), kFlags, 0644);
   }
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     Fail(path, "Cannot open");
   }

@@ -1,5 +1,9 @@
 #include "vesk/startup/flow/FileHashManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -58,15 +62,23 @@ bool FileHashManager::WriteLine(const std::optional<AssetConfig>& item) {
   return item && WriteLine(item->AssetName, item->AssetMd5);
 }
 
+// One write of the whole line to a file opened for appending, so lines of
+// several threads never mix; the folder is made only when missing.
 bool FileHashManager::Append(std::string_view line) {
   std::lock_guard lock(journalMutex);
   const std::filesystem::path file = FilePath();
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
-  std::ofstream out(file, std::ios::binary | std::ios::app);
-  out.write(line.data(), static_cast<std::streamsize>(line.size()));
-  out.close();
-  return static_cast<bool>(out);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+  int fd = open(file.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    fd = open(file.c_str(), kFlags, 0644);
+  }
+  if (fd < 0) {
+    return false;
+  }
+  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  return close(fd) == 0 && written;
 }
 
 std::optional<std::map<std::string, AssetConfig>> FileHashManager::ReadAllLine() {

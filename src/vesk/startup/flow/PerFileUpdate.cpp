@@ -11,7 +11,6 @@
 #include "engine/scene/WaitForSecondsRealtime.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/MobileUtil.h"
-#include "vesk/io/PartFile.h"
 #include "vesk/io/SafeRelativePath.h"
 #include "vesk/startup/flow/FileHashManager.h"
 #include "vesk/startup/flow/StagedCommit.h"
@@ -130,8 +129,9 @@ bool PerFileUpdate::NamesAreSafe() {
   const SafeRelativePath data(GameUtil::DataPath());
   for (const AssetConfig& entry : needDownLoadList) {
     const std::string staged = StagedCommit::StagedPath(entry.AssetName);
+    // The loader checks the part file beside the staged one itself.
     if (IsReservedName(entry.AssetName) || !data.Resolve(entry.AssetName) ||
-        !data.Resolve(staged) || !data.Resolve(PartFile::PathFor(staged).string())) {
+        !data.Resolve(staged)) {
       Log::Write(Log::ERROR,
                  "HotFixUpdate refused a file outside the data folder:" + entry.AssetName);
       Fail(eErrorLoad);

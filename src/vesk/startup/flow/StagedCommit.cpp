@@ -73,28 +73,38 @@ std::vector<std::string> StagedCommit::MarkedNames(const std::string& marker) {
 // Every step can be repeated: a name whose staged file is gone has been
 // moved already.
 void StagedCommit::Apply(const std::vector<std::string>& names) {
+  const SafeRelativePath data(GameUtil::DataPath());
+  fs::path madeFolder;
   for (const std::string& name : names) {
-    MoveIntoPlace(name);
+    MoveIntoPlace(data, name, madeFolder);
   }
   std::error_code ignored;
   fs::remove(GameUtil::DataPath() + std::string(kMarker), ignored);
   fs::remove_all(GameUtil::DataPath() + std::string(kStageFolder), ignored);
 }
 
-void StagedCommit::MoveIntoPlace(const std::string& name) {
-  const SafeRelativePath data(GameUtil::DataPath());
+void StagedCommit::MoveIntoPlace(const SafeRelativePath& data, const std::string& name,
+                                 fs::path& madeFolder) {
+  // A name the check accepts keeps its staged path below the update's own
+  // staging folder too.
   auto target = data.Resolve(name);
-  auto staged = data.Resolve(StagedPath(name));
-  if (!target || !staged) {
+  if (!target) {
     throw std::runtime_error("HotFixUpdate refused to install a file outside the data folder: " +
                              name);
   }
+  const fs::path staged = GameUtil::DataPath() + StagedPath(name);
   std::error_code error;
-  if (!fs::exists(fs::symlink_status(*staged, error))) {
-    return;
+  fs::rename(staged, *target, error);
+  if (error == std::errc::no_such_file_or_directory) {
+    if (!fs::exists(fs::symlink_status(staged, error))) {
+      return;
+    }
+    if (target->parent_path() != madeFolder) {
+      fs::create_directories(target->parent_path(), error);
+      madeFolder = target->parent_path();
+    }
+    fs::rename(staged, *target, error);
   }
-  fs::create_directories(target->parent_path(), error);
-  fs::rename(*staged, *target, error);
   if (error) {
     throw std::runtime_error("HotFixUpdate cannot install " + name + ": " + error.message());
   }

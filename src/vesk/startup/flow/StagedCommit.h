@@ -1,10 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vesk {
+
+class SafeRelativePath;
 
 // Moves a downloaded and verified update from the staging folder into the
 // writable data folder so that the installed set is only ever wholly old or,
@@ -32,7 +35,8 @@ class StagedCommit {
  private:
   static void WriteStaged(std::string_view relative, std::string_view content);
   static void Apply(const std::vector<std::string>& names);
-  static void MoveIntoPlace(const std::string& name);
+  static void MoveIntoPlace(const SafeRelativePath& data, const std::string& name,
+                            std::filesystem::path& madeFolder);
   static std::vector<std::string> MarkedNames(const std::string& marker);
 };
 

@@ -8,13 +8,16 @@
 
 #include "engine/core/Console.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BuildSettings.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/StoredSettings.h"
+#include "support/ContentFolder.h"
 #include "support/IoTestSandbox.h"
 #include "support/ManualClockScope.h"
 #include "support/TestHttpServer.h"
+#include "vesk/io/GameUtil.h"
 #include "vesk/io/ZipTestFixtures.h"
 #include "vesk/io/ZipWriter.h"
 #include "vesk/startup/GameConfig.h"
@@ -107,35 +110,44 @@ TEST_F(PackageUpdateTest, ADataPackageIsDownloadedUnpackedAndItsVersionStored) {
 }
 
 TEST_F(PackageUpdateTest, FailedDownloadsTryThreeTimesADomainThenShowTheDialog) {
+  vesk::GameConfig::remoteConfig().baseVersion = "3";
+  const std::string data = "Failed to get settings, Please retry later or re-login again!";
+  const std::string resource = "Downloading resource pack failed. Please retry later or re-login!";
   struct Case {
+    bool base;
     bool withBackup;
+    std::string path;
     std::size_t primaryAttempts;
     std::size_t backupAttempts;
     int finalPoint;
+    std::string dialog;
   };
-  const Case cases[] = {{false, 3, 0, 131}, {true, 3, 3, 132}};
+  const Case cases[] = {
+      {false, false, "/Android1001/data_7.zip", 3, 0, 131, data},
+      {false, true, "/Android1001/data_7.zip", 3, 3, 132, data},
+      {true, false, "/Android/base_3.zip", 3, 0, 138, resource},
+      {true, true, "/Android/base_3.zip", 3, 3, 139, resource},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.withBackup);
+    SCOPED_TRACE(c.path + (c.withBackup ? " with a backup domain" : ""));
     vesk::GameConfig::localConfig().setAssetDomainBk(c.withBackup ? backup.Url("") : "");
-    auto before = primary.CountRequests("HEAD", "/Android1001/data_7.zip");
-    auto beforeBackup = backup.CountRequests("HEAD", "/Android1001/data_7.zip");
+    auto before = primary.CountRequests("HEAD", c.path);
+    auto beforeBackup = backup.CountRequests("HEAD", c.path);
     dialogs.clear();
     points.clear();
     traces.clear();
     update->m_loadTry = 0;
-    Run(update->LoadUpdatePatch(0));
+    update->isBase = c.base;
+    Run(c.base ? update->LoadUpdateResPatch(0) : update->LoadUpdatePatch(0));
     ASSERT_TRUE(StepUntil([&] { return !dialogs.empty(); }));
-    EXPECT_EQ(primary.CountRequests("HEAD", "/Android1001/data_7.zip") - before, c.primaryAttempts);
-    EXPECT_EQ(backup.CountRequests("HEAD", "/Android1001/data_7.zip") - beforeBackup,
-              c.backupAttempts);
-    EXPECT_EQ(dialogs, std::vector<std::string>{
-                           "Failed to get settings, Please retry later or re-login again!"});
+    EXPECT_EQ(primary.CountRequests("HEAD", c.path) - before, c.primaryAttempts);
+    EXPECT_EQ(backup.CountRequests("HEAD", c.path) - beforeBackup, c.backupAttempts);
+    EXPECT_EQ(dialogs, std::vector<std::string>{c.dialog});
     EXPECT_EQ(points.back(), c.finalPoint);
     EXPECT_EQ(std::count(points.begin(), points.end(), 130),
               static_cast<long>(c.primaryAttempts + c.backupAttempts));
     // The trace follows the third failed attempt, on the primary domain.
-    EXPECT_EQ(traces,
-              std::vector<std::string>{"trace.example " + primary.Url("/Android1001/data_7.zip")});
+    EXPECT_EQ(traces, std::vector<std::string>{"trace.example " + primary.Url(c.path)});
     EXPECT_EQ(entered, 0);
   }
 }
@@ -174,6 +186,37 @@ TEST_F(PackageUpdateTest, TheHostUnpackWaitsForItsMessage) {
   EXPECT_EQ(status, "Extraction complete");
   EXPECT_EQ(engine::StoredSettings::GetInt(PackageUpdate::UncompressedKey()), 1);
   PackageUpdate::setUnZipOver(false);
+}
+
+// The packaged start-up archive, made by the packer and enciphered with the
+// build's key, is unpacked on the first start, then the version check runs.
+TEST_F(PackageUpdateTest, TheFirstStartUnpacksThePackagedArchiveThenChecksTheVersion) {
+  ContentFolder content(Dir());
+  content.WriteSample();
+  content.Pack(Dir().Path() / "out", true);
+  engine::BuildSettings::Set(vesk::GameUtil::kAssetBundleKeySetting,
+                             ContentFolder::kAssetBundleKey);
+  engine::Application::SetStreamingAssetsPath((Dir().Path() / "out/app").string());
+  std::vector<std::string> shown;
+  view.setStatus = [&](const std::string& text) { shown.push_back(text); };
+  bool stopped = false;
+  view.stopOpeningAnimation = [&] { stopped = true; };
+  int checks = 0;
+  PackageUpdate first(view, {}, [&] { ++checks; });
+  first.m_loadTry = 2;
+  Run(first.UnpackAllRes());
+  ASSERT_TRUE(StepUntil([&] { return checks > 0; }));
+  EXPECT_FALSE(first.unzipFail);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(first.m_loadTry, 0);
+  EXPECT_EQ(engine::StoredSettings::GetInt(PackageUpdate::UncompressedKey()), 1);
+  const std::string target = PackageUpdate::UnpackTarget();
+  EXPECT_EQ(ReadText(target + "bootstrap/bootstrap.zpk"),
+            ReadText(Dir().Path() / "out/app/bootstrap/bootstrap.zpk"));
+  EXPECT_EQ(ReadText(target + "lua.zpk"), ReadText(Dir().Path() / "out/app/lua.zpk"));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "[Initializing engine]");
+  EXPECT_EQ(shown.back(), "Extraction complete");
 }
 
 }  // namespace

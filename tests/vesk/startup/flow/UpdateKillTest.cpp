@@ -3,19 +3,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "UpdateTestSandbox.h"
+#include "engine/platform/Application.h"
+#include "vesk/io/GameUtil.h"
 #include "vesk/startup/flow/StagedCommit.h"
 
 namespace vesktest {
 namespace {
 
 constexpr int kBundles = 20;
+constexpr const char* kChildData = "VESK_UPDATE_CHILD_DATA";
+constexpr const char* kChildServer = "VESK_UPDATE_CHILD_SERVER";
+constexpr const char* kChildRelease = "VESK_UPDATE_CHILD_RELEASE";
 
 // Many changed files, served slowly, so kills land during the downloads and
-// during the move into place. The children use 8 transfers, which run on
-// threads of their own: a forked child has none of the parent's pool threads.
+// during the move into place.
 class UpdateKillTest : public UpdateTestSandbox {
  protected:
   UpdateKillTest() : UpdateTestSandbox(kBundles) {
@@ -27,23 +32,18 @@ class UpdateKillTest : public UpdateTestSandbox {
     }
   }
 
-  // The update in a child process of its own, on real time.
+  // The update in a process of its own: this test program started again
+  // to run only the child's part below, on real time.
   pid_t StartChild() {
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-      int code = 1;
-      {
-        engine::Player player;
-        auto update = MakeUpdate(8);
-        Start(*update);
-        while (!outcome_) {
-          player.Step(0.1);
-          usleep(500);
-        }
-        code = *outcome_ == vesk::PerFileUpdate::Outcome::Updated ? 0 : 2;
-      }
-      _exit(code);
+      setenv(kChildData, Writable().c_str(), 1);
+      setenv(kChildServer, ServerRoot().c_str(), 1);
+      setenv(kChildRelease, (Dir().Path() / "new").c_str(), 1);
+      execl("/proc/self/exe", "vesk_startup_flow_tests",
+            "--gtest_filter=UpdateKillChild.RunsTheUpdate", nullptr);
+      _exit(127);
     }
     return pid;
   }
@@ -83,7 +83,6 @@ class UpdateKillTest : public UpdateTestSandbox {
 };
 
 TEST_F(UpdateKillTest, AKilledUpdateLeavesTheOldSetOrTheNewOneAndAFinalRunCompletes) {
-  player_.reset();  // each child runs a player of its own
   std::mt19937 random(20261224);
   for (int run = 0; run < 40; ++run) {
     SCOPED_TRACE(run);
@@ -103,6 +102,41 @@ TEST_F(UpdateKillTest, AKilledUpdateLeavesTheOldSetOrTheNewOneAndAFinalRunComple
   EXPECT_EQ(WaitForExit(StartChild()), 0);
   EXPECT_EQ(InstalledRelease(), "new");
   EXPECT_EQ(ReadText(Data() / "hashtmp/tmp.file"), "");
+}
+
+// The kill test's child: the update of the data folder it is given, against
+// the release it is given, with 8 transfers. Exits 0 when it installed the
+// release, 2 when the update failed.
+TEST(UpdateKillChild, RunsTheUpdate) {
+  const char* data = std::getenv(kChildData);
+  if (data == nullptr) {
+    GTEST_SKIP() << "runs only as the kill test's child";
+  }
+  const std::filesystem::path release = std::getenv(kChildRelease);
+  engine::Application::SetPersistentDataPath(data);
+  vesk::GameUtil::ResetCache();
+  engine::ConsoleCapture quiet;
+  const std::string serverList = ReadText(release / "server/Android/wwwResource.txt");
+  auto installed = ParseList(ReadText(std::filesystem::path(data) / "wwwResource.txt"));
+  std::optional<vesk::PerFileUpdate::Outcome> outcome;
+  vesk::PerFileUpdate update(
+      std::getenv(kChildServer), {}, [&](vesk::PerFileUpdate::Outcome o) { outcome = o; }, 8);
+  for (const auto& [name, entry] : ParseList(serverList)) {
+    auto found = installed.find(name);
+    if (found == installed.end() || found->second.AssetMd5 != entry.AssetMd5) {
+      update.needDownLoadList.push_back(entry);
+    }
+  }
+  update.serverAssetConfig = serverList;
+  update.requestVersion = ReadText(release / "app/newVersion.txt");
+  engine::Player player;
+  engine::SceneObject::Create("loading")->AddComponent<UpdateHost>()->StartTask(
+      update.AssetDownLoad());
+  while (!outcome) {
+    player.Step(0.1);
+    usleep(500);
+  }
+  _exit(*outcome == vesk::PerFileUpdate::Outcome::Updated ? 0 : 2);
 }
 
 }  // namespace
