@@ -100,14 +100,14 @@ std::string SiteAddress() {
 
 GameStartController::GameStartController()
     : appID(engine::BuildSettings::Get(kAppStoreIdSetting, "")),
-      packageUpdate_(std::make_unique<PackageUpdate>(View(), [this] { EnterGame(); })),
+      packageUpdate_(MakePackageUpdate()),
       trace_(*this, {}) {}
 
 GameStartController::GameStartController(const GameStartController& other)
     : engine::Behaviour(other),
       appID(other.appID),
       progressImgPath_(other.progressImgPath_),
-      packageUpdate_(std::make_unique<PackageUpdate>(View(), [this] { EnterGame(); })),
+      packageUpdate_(MakePackageUpdate()),
       trace_(*this, {}) {}
 
 GameStartController::~GameStartController() = default;
@@ -116,6 +116,16 @@ engine::Text* GameStartController::m_tickText() const { return tickText_.Get(); 
 engine::Text* GameStartController::m_speedText() const { return speedText_.Get(); }
 engine::Image* GameStartController::m_progressImg() const { return progressImg_.Get(); }
 engine::Image* GameStartController::m_progressBarImg() const { return progressBarImg_.Get(); }
+
+std::unique_ptr<PackageUpdate> GameStartController::MakePackageUpdate() {
+  return std::make_unique<PackageUpdate>(
+      View(), [this] { EnterGame(); }, [this] { StartVersionCheck(); });
+}
+
+void GameStartController::StartVersionCheck() {
+  if (checkTask_.IsRunning()) StopTask(checkTask_);
+  checkTask_ = StartTask(IsCheckUpdate());
+}
 
 UpdateView GameStartController::View() {
   UpdateView view;
@@ -198,8 +208,7 @@ void GameStartController::ShowBar(bool shown) {
 void GameStartController::GameMain() {
   setLoadTry(0);
   InitCrashReporter();
-  if (checkTask_.IsRunning()) StopTask(checkTask_);
-  checkTask_ = StartTask(IsCheckUpdate());
+  StartVersionCheck();
 }
 
 void GameStartController::Update() {

@@ -148,6 +148,8 @@ class GameStartController : public engine::Behaviour {
   void Update() override;
 
  private:
+  std::unique_ptr<PackageUpdate> MakePackageUpdate();
+  void StartVersionCheck();
   void RunStartSteps();
   void FindScreenParts();
   void WireDebugSwitch();

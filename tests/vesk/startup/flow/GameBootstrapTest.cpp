@@ -3,6 +3,7 @@
 #include "StartupScreenSandbox.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Texture2D.h"
+#include "engine/platform/BuildSettings.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Image.h"
 
@@ -117,6 +118,29 @@ TEST_F(GameBootstrapTest, AConfigurationThatCannotBeReadShowsTheDialogAndClosing
   Click(*ShownDialog(), "ButtonOK");
   ASSERT_TRUE(StepUntil([this] { return bootstrap_->loadingScreen() != nullptr; }));
   EXPECT_EQ(CountLines("gamebootstrap  start()"), 3);
+}
+
+TEST_F(GameBootstrapTest, TheStartUpArchiveIsUnpackedIntoTheVersionsPlatformFolder) {
+  PackReleases();
+  auto options = Options(WriteRelease("old"), "old", kOldVersion);
+  options.startupArchives = true;
+  vesk::pack::ContentPacker::Pack(options);
+  const std::string target = Writable() + "/1001/Android/";
+  for (bool archived : {true, false}) {
+    SCOPED_TRACE(archived);
+    std::filesystem::remove_all(target);
+    engine::BuildSettings::Set(vesk::GameUtil::kAssetBundleKeySetting,
+                               archived ? ContentFolder::kAssetBundleKey : "nokey0");
+    Player();
+    auto* bootstrap = engine::SceneObject::Create("Unpack")->AddComponent<GameBootstrap>();
+    bootstrap->UnpackBootstrapRes();
+    EXPECT_EQ(std::filesystem::exists(target + "bootstrap/bootstrap.zpk"), archived);
+    EXPECT_EQ(HasLine("解压资源包失败."), !archived);
+    // Only a whole archive goes on to read the configuration.
+    EXPECT_EQ(HasLine("gamebootstrap  enter   onGame()"), archived);
+    Restart();
+    console_.Clear();
+  }
 }
 
 TEST(GameBootstrapTextTest, TheConfigurationErrorByLanguage) {

@@ -3,6 +3,7 @@
 #include "StartupScreenSandbox.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/Screen.h"
+#include "engine/storage/StoredSettings.h"
 
 namespace vesktest {
 namespace {
@@ -118,6 +119,26 @@ TEST_F(GameStartControllerScreenTest, AnOldProgramIsAskedToUpdateAndCancellingQu
   Click(*ShownDialog(), "ButtonCancel");
   ASSERT_TRUE(StepUntil([this] { return Player().HasQuit(); }));
   server_->Release();
+}
+
+TEST_F(GameStartControllerScreenTest, TheFirstStartUnpackRunsTheVersionCheckAgainAfterwards) {
+  PackReleases();
+  auto options = Options(WriteRelease("old"), "old", kOldVersion);
+  options.startupArchives = true;
+  vesk::pack::ContentPacker::Pack(options);
+  engine::BuildSettings::Set(vesk::GameUtil::kAssetBundleKeySetting,
+                             ContentFolder::kAssetBundleKey);
+  GameStartController& controller = StartedController();
+  const std::string address = server_->Url("/auth/xml/qov.xml");
+  server_->Serve("/auth/xml/qov.xml", site_);
+  server_->Release();
+  ServeSiteWith("assetVersion", kOldVersion);
+  ASSERT_TRUE(StepUntil([&] { return HasLine("get web site sure:" + address); }));
+  controller.StartTask(controller.UnpackAllRes());
+  ASSERT_TRUE(StepUntil([&] { return CountLines("get web site sure:" + address) == 2; }));
+  EXPECT_EQ(engine::StoredSettings::GetInt(vesk::GameBootstrap::UncompressedKey(), 0), 1);
+  EXPECT_TRUE(std::filesystem::exists(vesk::PackageUpdate::UnpackTarget() + "b.zpk"));
+  EXPECT_EQ(controller.m_loadTry(), 0);
 }
 
 TEST(GameStartControllerTextTest, TheQuestionBeforeALargeUpdateByLanguage) {
