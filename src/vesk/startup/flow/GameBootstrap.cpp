@@ -1,7 +1,6 @@
 #include "vesk/startup/flow/GameBootstrap.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "engine/assets/AssetTypes.h"

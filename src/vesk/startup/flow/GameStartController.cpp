@@ -2,11 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Console.h"
-#include "engine/core/FileIo.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/CrashReporter.h"
@@ -189,13 +187,14 @@ void GameStartController::WireDebugSwitch() {
 }
 
 void GameStartController::OnDebugClick() {
+  // Counted first: quitting may end this behaviour at once.
+  const int click = debugClicks_++;
   const int clicks = DebugSwitchClicks();
-  if (clicks > 0 && debugClicks_ == clicks) {
+  if (clicks > 0 && click == clicks) {
     GameUtil::setIsDebug(!GameUtil::isDebug());
-  } else if (clicks > 0 && debugClicks_ == clicks + 1) {
+  } else if (clicks > 0 && click == clicks + 1) {
     QuitApplication();
   }
-  ++debugClicks_;
 }
 
 void GameStartController::ShowBar(bool shown) {

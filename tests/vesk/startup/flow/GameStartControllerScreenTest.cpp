@@ -65,9 +65,9 @@ TEST_F(GameStartControllerScreenTest, TheHiddenSwitchFlipsDebugAtItsCountAndQuit
   Click(screen, "Button");
   EXPECT_EQ(vesk::GameUtil::isDebug(), !debug);
   EXPECT_FALSE(Player().HasQuit());
-  Click(screen, "Button");
+  EXPECT_EQ(controller.debugClicks(), 4);
+  ClickDuringFrame(screen, "Button");
   EXPECT_TRUE(Player().HasQuit());
-  EXPECT_EQ(controller.debugClicks(), 5);
   server_->Release();
 }
 
@@ -116,7 +116,7 @@ TEST_F(GameStartControllerScreenTest, AnOldProgramIsAskedToUpdateAndCancellingQu
   StepFrames(2);
   EXPECT_EQ(DialogText(*ShownDialog(), "Text"),
             "For better game experience, please update to the latest version.");
-  Click(*ShownDialog(), "ButtonCancel");
+  ClickDuringFrame(*ShownDialog(), "ButtonCancel");
   ASSERT_TRUE(StepUntil([this] { return Player().HasQuit(); }));
   server_->Release();
 }

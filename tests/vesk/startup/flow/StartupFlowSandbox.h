@@ -229,6 +229,16 @@ class StartupFlowSandbox : public IoTestSandbox {
         .Invoke();
   }
 
+  // A click as the player sees it: during a frame.
+  void ClickDuringFrame(engine::SceneObject& root, const std::string& path) {
+    int id = 0;
+    id = Player().AddHook(engine::PlayerPhase::Input, [&] {
+      Player().RemoveHook(id);
+      Click(root, path);
+    });
+    Player().Step(0.1);
+  }
+
   std::string serverList_;
   std::string site_;
   engine::ConsoleCapture console_;
