@@ -141,6 +141,26 @@ TEST_F(GameStartControllerScreenTest, TheFirstStartUnpackRunsTheVersionCheckAgai
   EXPECT_EQ(controller.m_loadTry(), 0);
 }
 
+TEST_F(GameStartControllerScreenTest, ClosingTheLoadErrorDialogStartsTheControllerAgain) {
+  PackReleases();
+  ServeSiteWith("assetVersion", "1.0.6");  // never an update: the check enters the game
+  server_->Serve("/auth/xml/qov.xml", site_);
+  Boot();
+  const std::string sure = "get web site sure:" + server_->Url("/auth/xml/qov.xml");
+  ASSERT_TRUE(StepUntil([&] { return HasLine(sure); }));
+  GameStartController& controller = *Controller();
+  controller.ShowLoadError("Downloading resource pack failed. Please retry later or re-login!");
+  ASSERT_TRUE(StepUntil([] { return ShownDialog() != nullptr; }));
+  StepFrames(2);
+  EXPECT_EQ(DialogText(*ShownDialog(), "Text"),
+            "Downloading resource pack failed. Please retry later or re-login!");
+  ClickDuringFrame(*ShownDialog(), "ButtonOK");
+  ASSERT_TRUE(StepUntil([&] { return CountLines(sure) == 2; }));
+  // The controller started over, not the bootstrap.
+  EXPECT_EQ(CountLines("gamebootstrap  start()"), 1);
+  EXPECT_EQ(Controller(), &controller);
+}
+
 TEST(GameStartControllerTextTest, TheQuestionBeforeALargeUpdateByLanguage) {
   struct Case {
     int language;
