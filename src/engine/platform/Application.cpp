@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+
+#include "engine/core/Console.h"
 
 namespace engine {
 namespace {
@@ -50,6 +53,7 @@ struct ApplicationState {
   std::atomic<NetworkReachability> reachability{NetworkReachability::ReachableViaLocalAreaNetwork};
   std::atomic<int> systemLanguage{kEnglish};
   std::atomic<int> targetFrameRate{kDefaultFrameRate};
+  std::function<void(const std::string&)> urlOpener;
 };
 
 ApplicationState& State() {
@@ -128,6 +132,19 @@ int Application::TargetFrameRate() { return State().targetFrameRate; }
 
 void Application::SetTargetFrameRate(int frameRate) { State().targetFrameRate = frameRate; }
 
+void Application::OpenURL(std::string_view url) {
+  const std::string address(url);
+  if (State().urlOpener) {
+    State().urlOpener(address);
+    return;
+  }
+  Console::Message("Application.OpenURL: " + address);
+}
+
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+  State().urlOpener = std::move(opener);
+}
+
 void Application::Reset() {
   ApplicationState& state = State();
   state.persistentDataPath = DefaultPersistentDataPath();
@@ -137,6 +154,7 @@ void Application::Reset() {
   state.reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   state.systemLanguage = kEnglish;
   state.targetFrameRate = kDefaultFrameRate;
+  state.urlOpener = nullptr;
 }
 
 }  // namespace engine

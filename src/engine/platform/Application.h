@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,12 @@ class Application {
 
   static int TargetFrameRate();
   static void SetTargetFrameRate(int frameRate);
+
+  // Asks the host to show `url` (the store page of a newer program, say).
+  // The host installs how; without one the request is written to the
+  // console. Main thread only.
+  static void OpenURL(std::string_view url);
+  static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
   // Back to the defaults; for tests and for the runner's start.
   static void Reset();

@@ -559,7 +559,17 @@ void GameStartController::UpdateIpaByUrl(std::int32_t minVersion) {
 }
 
 void GameStartController::OpenAppUrl(UIDialogView*, UI::DialogState state) {
-  if (state != UI::DialogState::OK) QuitApplication();
+  if (state != UI::DialogState::OK) {
+    QuitApplication();
+  } else if (!appUrl.empty()) {
+    engine::Application::OpenURL(appUrl);
+  }
+}
+
+bool GameStartController::ReceiveHostMessage(std::string_view method, const std::string&) {
+  if (method != "onUnzipSuccess") return false;
+  PackageUpdate::onUnzipSuccess();
+  return true;
 }
 
 }  // namespace vesk

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/FrameTask.h"
+#include "engine/scene/HostMessageReceiver.h"
 #include "engine/scene/Ref.h"
 #include "vesk/startup/AssetConfig.h"
 #include "vesk/startup/flow/AssetConfigMap.h"
@@ -36,7 +37,7 @@ class UIDialogView;
 // It is the view of the updates (status and speed lines, progress fill,
 // load-error dialog). A stop with an error line leaves the screen as it is.
 // Main thread only.
-class GameStartController : public engine::Behaviour {
+class GameStartController : public engine::Behaviour, public engine::HostMessageReceiver {
  public:
   static constexpr const char* kClassName = "GameStartController";
   static constexpr std::int32_t MB = 1048576;
@@ -82,6 +83,8 @@ class GameStartController : public engine::Behaviour {
   void LuaBindProgress(int tick);
   void UpdateIpaByUrl(std::int32_t minVersion);
   void OpenAppUrl(UIDialogView* source, UI::DialogState state);
+  // The host's "onUnzipSuccess" ends a host unpack.
+  bool ReceiveHostMessage(std::string_view method, const std::string& argument) override;
   void UpdateIpa() {}
   void UpdateApk() {}
   void OpenAppStore() {}

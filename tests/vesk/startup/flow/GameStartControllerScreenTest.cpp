@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "StartupScreenSandbox.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/BuildSettings.h"
+#include "engine/platform/HostMessageQueue.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/StoredSettings.h"
 
@@ -118,6 +120,34 @@ TEST_F(GameStartControllerScreenTest, AnOldProgramIsAskedToUpdateAndCancellingQu
             "For better game experience, please update to the latest version.");
   ClickDuringFrame(*ShownDialog(), "ButtonCancel");
   ASSERT_TRUE(StepUntil([this] { return Player().HasQuit(); }));
+  server_->Release();
+}
+
+TEST_F(GameStartControllerScreenTest, OkOnTheProgramUpdatePromptOpensTheStorePage) {
+  PackReleases();
+  GameStartController& controller = StartedController();
+  std::vector<std::string> opened;
+  engine::Application::SetUrlOpener([&opened](const std::string& url) { opened.push_back(url); });
+  controller.appUrl = "https://store.example/vesk";
+  controller.UpdateIpaByUrl(1002);
+  ASSERT_TRUE(StepUntil([] { return ShownDialog() != nullptr; }));
+  StepFrames(2);
+  ClickDuringFrame(*ShownDialog(), "ButtonOK");
+  ASSERT_TRUE(StepUntil([&opened] { return !opened.empty(); }));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/vesk"});
+  EXPECT_FALSE(Player().HasQuit());
+  engine::Application::SetUrlOpener(nullptr);
+  server_->Release();
+}
+
+TEST_F(GameStartControllerScreenTest, TheHostsUnzipMessageEndsAHostUnpack) {
+  PackReleases();
+  GameStartController& controller = StartedController();
+  vesk::PackageUpdate::setUnZipOver(false);
+  engine::HostMessageQueue::Post({controller.GetSceneObject()->Name(), "onUnzipSuccess", ""});
+  StepFrames(1);
+  EXPECT_TRUE(vesk::PackageUpdate::unZipOver());
+  vesk::PackageUpdate::setUnZipOver(false);
   server_->Release();
 }
 
