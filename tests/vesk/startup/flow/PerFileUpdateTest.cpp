@@ -271,6 +271,25 @@ TEST_F(PerFileUpdateTest, AStagedFileWhoseBytesChangedIsFetchedAgain) {
   EXPECT_EQ(Server().CountRequests("GET", "/Android/" + first.AssetName), 1u);
 }
 
+// A process killed while a file was written leaves it torn in the staging
+// folder, without its journal line; even one whose bytes happen to be right
+// counts only through the journal.
+TEST_F(PerFileUpdateTest, AStagedFileWithoutItsJournalLineIsFetchedAgain) {
+  auto update = MakeUpdate(8);
+  const auto torn = update->needDownLoadList[0];
+  const auto whole = update->needDownLoadList[1];
+  const std::string wholeBytes = ReadText(Dir().Path() / "new/server/Android" / whole.AssetName);
+  WriteFile("hashtmp/stage/" + torn.AssetName, wholeBytes.substr(0, 3));
+  WriteFile("hashtmp/stage/" + whole.AssetName, wholeBytes);
+  Start(*update);
+  ASSERT_TRUE(StepUntilFinished());
+  EXPECT_EQ(*outcome_, Outcome::Updated);
+  EXPECT_EQ(InstalledRelease(), "new");
+  EXPECT_EQ(Md5Of(Data() / torn.AssetName), torn.AssetMd5);
+  EXPECT_EQ(Server().CountRequests("GET", "/Android/" + torn.AssetName), 1u);
+  EXPECT_EQ(Server().CountRequests("GET", "/Android/" + whole.AssetName), 1u);
+}
+
 TEST_F(PerFileUpdateTest, AMoveThatCouldNotFinishIsFinishedAtTheNextStart) {
   auto update = MakeUpdate(8);
   const std::string blocked = update->needDownLoadList.back().AssetName;
