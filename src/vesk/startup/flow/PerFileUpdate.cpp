@@ -130,7 +130,6 @@ bool PerFileUpdate::NamesAreSafe() {
   const SafeRelativePath data(GameUtil::DataPath());
   for (const AssetConfig& entry : needDownLoadList) {
     const std::string staged = StagedCommit::StagedPath(entry.AssetName);
-    // The loader checks the part file beside the staged one itself.
     if (IsReservedName(entry.AssetName) || !data.Resolve(entry.AssetName) ||
         !data.Resolve(staged)) {
       Log::Write(Log::ERROR,
@@ -360,6 +359,7 @@ bool PerFileUpdate::Verified(const HttpTask& task) {
   std::lock_guard lock(retryMutex_);
   if (retried_.insert(NameOf(task)).second) {
     retries_.push_back(task);
+    retries_.back().receivedMd5.clear();  // the next attempt brings its own
   } else {
     Fail(eErrorLoad);
   }

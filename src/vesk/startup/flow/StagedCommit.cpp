@@ -1,6 +1,5 @@
 #include "vesk/startup/flow/StagedCommit.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -75,15 +74,10 @@ std::vector<std::string> StagedCommit::MarkedNames(const std::string& marker) {
 // moved already.
 void StagedCommit::Apply(const std::vector<std::string>& names) {
   const SafeRelativePath data(GameUtil::DataPath());
-  const auto movedFolders = MoveNewFolders(data, names);
+  const auto moved = MoveNewFolders(data, names);
   fs::path madeFolder;
   for (const std::string& name : names) {
-    const bool moved =
-        std::any_of(movedFolders.begin(), movedFolders.end(),
-                    [&](const std::string& folder) { return name.starts_with(folder); });
-    if (moved) {
-      TargetOf(data, name);
-    } else {
+    if (!moved.contains(name)) {
       MoveIntoPlace(data, name, madeFolder);
     }
   }
@@ -106,22 +100,25 @@ fs::path StagedCommit::TargetOf(const SafeRelativePath& data, const std::string&
 // A folder the installed set lacks moves in one step when every file staged
 // below it is named: one rename instead of one a file. Whatever happens,
 // each name is either still staged or in place, as with single moves.
-std::vector<std::string> StagedCommit::MoveNewFolders(const SafeRelativePath& data,
-                                                      const std::vector<std::string>& names) {
+std::set<std::string> StagedCommit::MoveNewFolders(const SafeRelativePath& data,
+                                                   const std::vector<std::string>& names) {
   const std::set<std::string> listed(names.begin(), names.end());
   std::map<std::string, bool> known;
   std::set<std::string> tried;
-  std::vector<std::string> moved;
+  std::set<std::string> moved;
   for (const std::string& name : names) {
     auto folder = NewFolderOf(data, name, known);
-    if (!folder || !tried.insert(*folder).second || !HoldsOnlyListedFiles(*folder, listed)) {
+    if (!folder || !tried.insert(*folder).second) {
       continue;
     }
+    auto files = ListedFilesBelow(*folder, listed);
     std::error_code error;
-    fs::rename(GameUtil::DataPath() + StagedPath(*folder), GameUtil::DataPath() + *folder, error);
-    if (!error) {
+    if (files) {
+      fs::rename(GameUtil::DataPath() + StagedPath(*folder), GameUtil::DataPath() + *folder, error);
+    }
+    if (files && !error) {
       known[*folder] = true;
-      moved.push_back(*folder + "/");
+      moved.merge(*files);
     }
   }
   return moved;
@@ -149,29 +146,32 @@ std::optional<std::string> StagedCommit::NewFolderOf(const SafeRelativePath& dat
   return std::nullopt;
 }
 
-// Only plain folders and named files: nothing else that lies in the staging
-// folder is ever installed.
-bool StagedCommit::HoldsOnlyListedFiles(const std::string& folder,
-                                        const std::set<std::string>& listed) {
+// The names staged below the folder; none when it holds anything but plain
+// folders and named files, since nothing else is ever installed. The names
+// are the paths found there, so they stay below the folder.
+std::optional<std::set<std::string>> StagedCommit::ListedFilesBelow(
+    const std::string& folder, const std::set<std::string>& listed) {
   const fs::path root = GameUtil::DataPath() + StagedPath(folder);
   std::error_code error;
   if (!fs::is_directory(fs::symlink_status(root, error))) {
-    return false;
+    return std::nullopt;
   }
   const std::string prefix = folder + "/";
   const auto rootLength = root.native().size() + 1;
+  std::set<std::string> files;
   for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
        it.increment(error)) {
     const auto type = it->symlink_status(error).type();
     if (type == fs::file_type::directory) {
       continue;
     }
-    if (type != fs::file_type::regular ||
-        !listed.contains(prefix + it->path().native().substr(rootLength))) {
-      return false;
+    std::string name = prefix + it->path().native().substr(rootLength);
+    if (type != fs::file_type::regular || !listed.contains(name)) {
+      return std::nullopt;
     }
+    files.insert(std::move(name));
   }
-  return !error;
+  return error ? std::nullopt : std::optional(std::move(files));
 }
 
 void StagedCommit::MoveIntoPlace(const SafeRelativePath& data, const std::string& name,

@@ -41,15 +41,16 @@ class StagedCommit {
   static std::filesystem::path TargetOf(const SafeRelativePath& data, const std::string& name);
   static void MoveIntoPlace(const SafeRelativePath& data, const std::string& name,
                             std::filesystem::path& madeFolder);
-  // The staged folders moved whole, each ending in "/".
-  static std::vector<std::string> MoveNewFolders(const SafeRelativePath& data,
-                                                 const std::vector<std::string>& names);
+  // Moves the new folders that can move whole; the names moved with them.
+  static std::set<std::string> MoveNewFolders(const SafeRelativePath& data,
+                                              const std::vector<std::string>& names);
   // The outermost folder of `name` that the data folder lacks; none when
   // every folder exists or one is not a folder. `known` keeps what was seen.
   static std::optional<std::string> NewFolderOf(const SafeRelativePath& data,
                                                 const std::string& name,
                                                 std::map<std::string, bool>& known);
-  static bool HoldsOnlyListedFiles(const std::string& folder, const std::set<std::string>& listed);
+  static std::optional<std::set<std::string>> ListedFilesBelow(const std::string& folder,
+                                                               const std::set<std::string>& listed);
   static std::vector<std::string> MarkedNames(const std::string& marker);
 };
 
