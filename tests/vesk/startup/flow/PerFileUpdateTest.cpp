@@ -88,6 +88,23 @@ TEST_F(PerFileUpdateTest, FortyKilobytesShowAsATenthOfAMegabyteWhileDownloading)
   Server().Release();
 }
 
+// A process killed while later files still arrive keeps what was checked:
+// each file's line reaches the journal within a frame of its check.
+TEST_F(PerFileUpdateTest, ACheckedFileIsInTheJournalWhileLaterOnesStillArrive) {
+  auto update = MakeUpdate(1);
+  const auto first = update->needDownLoadList[0];
+  const std::string stalled = update->needDownLoadList[1].AssetName;
+  Server().Serve("/Android/" + stalled,
+                 ServedFile(ReadText(Dir().Path() / "new/server/Android" / stalled))
+                     .WithMode(ServeMode::StallBody));
+  Start(*update);
+  ASSERT_TRUE(Server().WaitForStalls(1));
+  ASSERT_TRUE(StepUntil([&] { return !Journal().empty(); }));
+  EXPECT_EQ(Journal(), first.AssetName + "," + first.AssetMd5 + "\n");
+  EXPECT_FALSE(outcome_.has_value());
+  Server().Release();
+}
+
 TEST(PerFileUpdateTextTest, ProgressTextsByLanguage) {
   struct Case {
     int language;
