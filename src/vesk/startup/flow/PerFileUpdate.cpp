@@ -319,12 +319,16 @@ void PerFileUpdate::Completed(const HttpTask& task, float increment) {
   if (!Verified(task)) {
     return;
   }
+  Log::Write(Log::INFO, "HotFixUpdate load success:" + task.url);
+  {
+    std::lock_guard lock(journalMutex_);
+    journalLines_.emplace_back(NameOf(task), 0, task.md5);
+  }
+  // Counted last: once the frame task sees every file, its line is pending,
+  // and no line comes after the journal was emptied.
   if (downLoadedCount_.fetch_add(1) + 1 == updateTotalCount_.load()) {
     downLoadSize_.store(updateTotalSize_.load());
   }
-  Log::Write(Log::INFO, "HotFixUpdate load success:" + task.url);
-  std::lock_guard lock(journalMutex_);
-  journalLines_.emplace_back(NameOf(task), 0, task.md5);
 }
 
 // One append for all files checked since the last frame.

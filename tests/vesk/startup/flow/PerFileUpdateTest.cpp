@@ -49,6 +49,9 @@ TEST_F(PerFileUpdateTest, AllFilesArriveAndBecomeTheInstalledSet) {
     for (const auto& entry : needed) {
       EXPECT_TRUE(HasLine("HotFixUpdate load success:" + ServerRoot() + entry.AssetName));
     }
+    // No line of this update comes after the journal was emptied.
+    update.reset();
+    EXPECT_EQ(Journal(), "");
   }
 }
 
