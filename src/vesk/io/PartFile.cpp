@@ -62,8 +62,10 @@ std::filesystem::path PartFile::PathFor(const std::filesystem::path& target,
 }
 
 PartFile::PartFile(std::filesystem::path target, Start start, std::string_view suffix)
-    : target_(std::move(target)), part_(PathFor(target_, suffix)), start_(start) {
-  fd_ = start == Start::Fresh ? OpenExclusive(part_) : OpenExisting(part_);
+    : target_(std::move(target)),
+      part_(start == Start::InPlace ? target_ : PathFor(target_, suffix)),
+      start_(start) {
+  fd_ = start == Start::Resume ? OpenExisting(part_) : OpenExclusive(part_);
   if (start == Start::Resume) {
     auto end = lseek(fd_, 0, SEEK_END);
     size_ = end < 0 ? 0 : end;
@@ -80,7 +82,7 @@ PartFile::~PartFile() {
     WriteBuffer();
   }
   close(fd_);
-  if (start_ == Start::Fresh) {
+  if (start_ != Start::Resume) {
     std::error_code ignored;
     std::filesystem::remove(part_, ignored);
   }
@@ -148,7 +150,9 @@ void PartFile::Commit() {
   try {
     Flush();
     Close();
-    std::filesystem::rename(part_, target_, error);
+    if (start_ != Start::InPlace) {
+      std::filesystem::rename(part_, target_, error);
+    }
   } catch (const std::system_error& failure) {
     error = failure.code();
   }
@@ -157,7 +161,7 @@ void PartFile::Commit() {
       close(fd_);
       fd_ = -1;
     }
-    if (start_ == Start::Fresh) {
+    if (start_ != Start::Resume) {
       std::error_code ignored;
       std::filesystem::remove(part_, ignored);
     }

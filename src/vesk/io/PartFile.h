@@ -17,6 +17,10 @@ class PartFile {
   enum class Start {
     Fresh,   // starts empty; removed unless committed
     Resume,  // keeps the bytes already there; stays for a later resume
+    // Writes the target itself (what stood there is removed first); removed
+    // unless committed. Only for a caller that checks the bytes before it
+    // uses the file, so that a torn file fails that check.
+    InPlace,
   };
 
   static constexpr std::string_view kSuffix = ".part";

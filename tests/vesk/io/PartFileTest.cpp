@@ -159,4 +159,43 @@ TEST_F(PartFileTest, AFailureLeavesTheOldTargetAndNoPart) {
             (std::vector<std::string>{"blocked/", "blocked/kept.txt", "file.bin"}));
 }
 
+TEST_F(PartFileTest, AnInPlaceFileReplacesAPlantedLinkAtTheTargetAndUsesNoPart) {
+  std::vector<std::pair<std::string, fs::path>> links = {
+      {"link to a file", OutsideFile()},
+      {"link to a folder", OutsideFolder()},
+      {"dangling link", outside.Path() / "not-there.txt"},
+  };
+  for (const auto& [what, pointee] : links) {
+    SCOPED_TRACE(what);
+    fs::create_symlink(pointee, Target());
+    {
+      PartFile file(Target(), PartFile::Start::InPlace);
+      file.Write("new bytes");
+      EXPECT_FALSE(fs::is_symlink(Target()));
+      file.Commit();
+    }
+    EXPECT_EQ(ReadText(Target()), "new bytes");
+    EXPECT_EQ(ListTree(folder.Path()), std::vector<std::string>{"file.bin"});
+    EXPECT_FALSE(fs::exists(outside.Path() / "not-there.txt"));
+    ExpectOutsideUntouched();
+    fs::remove(Target());
+  }
+}
+
+// What stood there is gone once the file is opened, and a file never
+// committed is removed: nothing half written stays behind.
+TEST_F(PartFileTest, AnInPlaceFileNeverCommittedIsRemoved) {
+  folder.Write("file.bin", "old content");
+  {
+    PartFile abandoned(Target(), PartFile::Start::InPlace);
+    abandoned.Write(std::string(100000, 'x'));
+  }
+  EXPECT_EQ(ListTree(folder.Path()), std::vector<std::string>{});
+
+  PartFile file(Target(), PartFile::Start::InPlace);
+  file.Write("complete");
+  file.Commit();
+  EXPECT_EQ(ReadText(Target()), "complete");
+}
+
 }  // namespace

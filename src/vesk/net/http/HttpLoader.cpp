@@ -114,6 +114,10 @@ HttpLoader::HttpLoader() = default;
 
 HttpLoader::~HttpLoader() {
   Stop();
+  Wait();
+}
+
+void HttpLoader::Wait() {
   std::unique_lock lock(mutex_);
   workersDone_.wait(lock, [this] { return runningWorkers_ == 0; });
 }
@@ -124,21 +128,29 @@ ELoadState HttpLoader::Download(std::deque<HttpTask> workQueue, HttpLoadEvent on
 
 ELoadState HttpLoader::Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback,
                                 std::size_t transfers) {
+  HttpQueueOptions options;
+  options.transfers = transfers;
+  return Download(std::move(workQueue), std::move(onCallback), options);
+}
+
+ELoadState HttpLoader::Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback,
+                                const HttpQueueOptions& options) {
   if (workQueue.empty()) {
     Log::Write(Log::ERROR, "HttpLoader.Download workQueue.Count==0");
     return HS_SUCCESS;
   }
   // The shared pool is small and also serves the bundle loads: a queue of
   // several transfers brings its own threads instead of holding the pool.
-  const bool ownThreads = transfers > 1;
-  transfers = std::clamp<std::size_t>(transfers, 1, workQueue.size());
+  const bool ownThreads = options.transfers > 1;
+  const auto transfers = std::clamp<std::size_t>(options.transfers, 1, workQueue.size());
   auto queue = std::make_shared<SharedQueue>(std::move(workQueue), transfers);
   // Cleared before the hand-over, so a worker that already runs stays marked.
   working_.store(false);
   auto result = HS_SUCCESS;
   for (std::size_t i = 0; i < transfers && result == HS_SUCCESS; ++i) {
-    result =
-        StartWorker([this, queue, onCallback] { QueueWorker(*queue, onCallback); }, ownThreads);
+    result = StartWorker(
+        [this, queue, onCallback, options] { QueueWorker(*queue, onCallback, options); },
+        ownThreads);
     if (result != HS_SUCCESS) {
       queue->Abandon(transfers - i);
     }
@@ -204,7 +216,8 @@ ELoadState HttpLoader::StartWorker(std::function<void()> work, bool ownThread) {
   }
 }
 
-void HttpLoader::QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback) {
+void HttpLoader::QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback,
+                             const HttpQueueOptions& options) {
   if (queue.Join()) {
     Log::Write(Log::INFO, "HotFixUpdate-----http download thread startup.");
   }
@@ -214,7 +227,7 @@ void HttpLoader::QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback
   QueueContext context;
   ELoadState state = HS_SUCCESS;
   while (auto task = queue.Take(shouldStop_)) {
-    state = DoHttpDownload(*task, onCallback, context);
+    state = DoHttpDownload(*task, onCallback, context, options);
     if (state == HS_TIMEOUT) {
       queue.PutBack(std::move(*task));
     } else if (state == HS_NOFILE) {
@@ -235,7 +248,7 @@ void HttpLoader::QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback
 }
 
 ELoadState HttpLoader::DoHttpDownload(const HttpTask& task, const HttpLoadEvent& onCallback,
-                                      QueueContext& queue) {
+                                      QueueContext& queue, const HttpQueueOptions& options) {
   if (shouldStop_.load()) {
     return HS_TIMEOUT;
   }
@@ -243,12 +256,14 @@ ELoadState HttpLoader::DoHttpDownload(const HttpTask& task, const HttpLoadEvent&
   if (CompletesAtOnce(task, onCallback)) {
     return HS_SUCCESS;
   }
-  auto target = TargetOf(queue.dataFolder, task);
+  auto target = TargetOf(queue.dataFolder, task, !options.writeInPlace);
   HttpTaskTransfer transfer(task, onCallback, shouldStop_, target.value_or(""));
   if (!target) {
     transfer.Report(HS_FAILURE, 0, 0, 0);
     return HS_FAILURE;
   }
+  transfer.WriteInPlace(options.writeInPlace);
+  transfer.TakeDigest(options.takeDigests);
   queue.MakeFolder(target->parent_path());
   auto timeouts = Timeouts();
   for (int tryCount = 0; tryCount < MaxTryTimes;) {
@@ -365,9 +380,9 @@ bool HttpLoader::CompletesAtOnce(const HttpTask& task, const HttpLoadEvent& onCa
 }
 
 std::optional<std::filesystem::path> HttpLoader::TargetOf(const SafeRelativePath& dataFolder,
-                                                          const HttpTask& task) {
+                                                          const HttpTask& task, bool withPartFile) {
   auto target = dataFolder.Resolve(task.relaPath);
-  if (!target || !dataFolder.Resolve(PartFile::PathFor(task.relaPath).string())) {
+  if (!target || (withPartFile && !dataFolder.Resolve(PartFile::PathFor(task.relaPath).string()))) {
     Log::Write(Log::ERROR, "Refused download target outside the data folder: " + task.relaPath);
     return std::nullopt;
   }

@@ -57,6 +57,17 @@ struct HttpLoaderTimeouts {
   std::chrono::milliseconds retryPause{200};
 };
 
+// How the workers of one queue write its files.
+struct HttpQueueOptions {
+  std::size_t transfers = 1;  // workers at once, each on its own connection
+  // Straight into each target instead of through a part file beside it.
+  // Only for targets that are the caller's own staging copies and whose
+  // digest it checks before using them: a torn file then fails the check.
+  bool writeInPlace = false;
+  // The MD5 of each file, taken while it arrives, on the completed task.
+  bool takeDigests = false;
+};
+
 // Moves files from the resource server into the writable data folder on a
 // pool thread: a queue of tasks (retries, re-queued time-outs, stop on a
 // missing file), one-task downloads, a multipart upload and form requests.
@@ -82,6 +93,8 @@ class HttpLoader {
   // no worker takes a task after it.
   ELoadState Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback,
                       std::size_t transfers);
+  ELoadState Download(std::deque<HttpTask> workQueue, HttpLoadEvent onCallback,
+                      const HttpQueueOptions& options);
   ELoadState Download(std::optional<HttpTask> task, HttpLoadEvent onCallback);
   ELoadState Upload(std::optional<HttpTask> task, HttpLoadEvent onCallback);
   // Form requests on the calling thread; the answer's body as text. A failed
@@ -92,6 +105,8 @@ class HttpLoader {
 
   // Once set, every later transfer of this loader ends at its next check.
   void Stop() { shouldStop_.store(true); }
+  // Until every worker of this loader has ended (after Stop: soon).
+  void Wait();
   void ResetThreadStartFlag() { workThreadHasStart_.store(false); }
   bool ThreadHasStart() const { return workThreadHasStart_.load(); }
   bool Working() const { return working_.load(); }
@@ -120,10 +135,11 @@ class HttpLoader {
  private:
   struct QueueContext;
   struct SharedQueue;
-  void QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback);
+  void QueueWorker(SharedQueue& queue, const HttpLoadEvent& onCallback,
+                   const HttpQueueOptions& options);
 
   ELoadState DoHttpDownload(const HttpTask& task, const HttpLoadEvent& onCallback,
-                            QueueContext& queue);
+                            QueueContext& queue, const HttpQueueOptions& options);
   ELoadState DoDownload(const HttpTask& task, const HttpLoadEvent& onCallback);
   ELoadState DoUpload(const HttpTask& task, const HttpLoadEvent& onCallback);
   // On the shared pool, or on a thread of its own; the destructor waits for both.
@@ -132,7 +148,8 @@ class HttpLoader {
   static bool CompletesAtOnce(const HttpTask& task, const HttpLoadEvent& onCallback);
   // The task's target, when it and its temporary file both stay inside.
   static std::optional<std::filesystem::path> TargetOf(const SafeRelativePath& dataFolder,
-                                                       const HttpTask& task);
+                                                       const HttpTask& task,
+                                                       bool withPartFile = true);
   std::string FormRequest(const HttpTask& task, bool post);
   HttpLoaderTimeouts Timeouts() const;
   static std::string ParameterText(const HttpArgs& args);

@@ -27,7 +27,10 @@ class HttpTask {
   std::string url;
   std::string relaPath;  // below GameUtil::DataPath()
   std::string md5;       // carried for the callback; the loader does not check it
-  float timeout = 0;     // stall limit in seconds; 0: none
+  // The MD5 of the bytes received, on the task a completed report carries
+  // when its queue takes digests (HttpQueueOptions); empty otherwise.
+  std::string receivedMd5;
+  float timeout = 0;  // stall limit in seconds; 0: none
   std::int32_t minReadSize = 0;
   EHttpFileType type = HFT_UNKNOWN;
   HttpArgs args;

@@ -38,10 +38,23 @@ HttpTaskTransfer::Attempt HttpTaskTransfer::Run(engine::HttpClient& client,
   return HttpLoader::GetUrlType(task_.url) == URL_STREAM ? RunLocal() : RunHttp(client, timeouts);
 }
 
+void HttpTaskTransfer::TakeDigest(bool take) {
+  if (take) {
+    digest_.emplace();
+  } else {
+    digest_.reset();
+  }
+}
+
 void HttpTaskTransfer::Report(ELoadState state, float increment, float speed,
                               std::int64_t length) const {
+  Report(state, task_, increment, speed, length);
+}
+
+void HttpTaskTransfer::Report(ELoadState state, const HttpTask& task, float increment, float speed,
+                              std::int64_t length) const {
   if (onCallback_) {
-    onCallback_(state, task_, increment, speed, static_cast<std::int32_t>(length));
+    onCallback_(state, task, increment, speed, static_cast<std::int32_t>(length));
   }
 }
 
@@ -116,11 +129,14 @@ void HttpTaskTransfer::Begin() {
   stopped_ = false;
   stalled_ = false;
   progress_.Restart();
+  if (digest_) {
+    digest_->Restart();
+  }
 }
 
 bool HttpTaskTransfer::OpenPart() {
   try {
-    part_.emplace(target_);
+    part_.emplace(target_, inPlace_ ? PartFile::Start::InPlace : PartFile::Start::Fresh);
     return true;
   } catch (const std::exception& e) {
     Log::Write(Log::ERROR, e.what());
@@ -148,6 +164,9 @@ bool HttpTaskTransfer::Write(std::string_view data) {
   data = data.substr(0, std::min(room, data.size()));
   try {
     part_->Write(data);
+    if (digest_) {
+      digest_->Add(data);
+    }
   } catch (const std::exception& e) {
     Log::Write(Log::ERROR, e.what());
     return false;
@@ -186,7 +205,13 @@ HttpTaskTransfer::Attempt HttpTaskTransfer::Finish() {
   }
   part_.reset();
   auto last = progress_.Final();
-  Report(HS_COMPLETED, last.increment, last.speed, contentLength_);
+  if (digest_) {
+    HttpTask received = task_;
+    received.receivedMd5 = digest_->Finish();
+    Report(HS_COMPLETED, received, last.increment, last.speed, contentLength_);
+  } else {
+    Report(HS_COMPLETED, last.increment, last.speed, contentLength_);
+  }
   return Attempt::Completed;
 }
 

@@ -9,6 +9,7 @@
 
 #include "vesk/io/PartFile.h"
 #include "vesk/net/http/HttpLoader.h"
+#include "vesk/net/http/ReceivedMd5.h"
 #include "vesk/net/http/TransferProgress.h"
 
 namespace engine {
@@ -29,8 +30,13 @@ class HttpTaskTransfer {
                    const std::atomic<bool>& shouldStop, std::filesystem::path target);
 
   Attempt Run(engine::HttpClient& client, const HttpLoaderTimeouts& timeouts);
+  // Both off unless set (see HttpQueueOptions).
+  void WriteInPlace(bool inPlace) { inPlace_ = inPlace; }
+  void TakeDigest(bool take);
 
   void Report(ELoadState state, float increment, float speed, std::int64_t length) const;
+  void Report(ELoadState state, const HttpTask& task, float increment, float speed,
+              std::int64_t length) const;
   // (bytes received, last speed, declared length) of the last attempt.
   void ReportProgressSoFar(ELoadState state) const;
   // Why the last attempt got no answer.
@@ -54,6 +60,8 @@ class HttpTaskTransfer {
   const std::atomic<bool>& shouldStop_;
   std::filesystem::path target_;
   std::optional<PartFile> part_;
+  std::optional<ReceivedMd5> digest_;
+  bool inPlace_ = false;
   TransferProgress progress_;
   std::int64_t received_ = 0;
   std::int64_t contentLength_ = -1;

@@ -62,6 +62,16 @@ bool FileHashManager::WriteLine(const std::optional<AssetConfig>& item) {
   return item && WriteLine(item->AssetName, item->AssetMd5);
 }
 
+bool FileHashManager::WriteLines(const std::vector<AssetConfig>& items) {
+  std::string lines;
+  for (const AssetConfig& item : items) {
+    if (!item.AssetName.empty()) {
+      lines += item.AssetName + "," + item.AssetMd5 + "\n";
+    }
+  }
+  return lines.empty() || Append(lines);
+}
+
 // One write of the whole line to a file opened for appending, so lines of
 // several threads never mix; the folder is made only when missing.
 bool FileHashManager::Append(std::string_view line) {

@@ -27,6 +27,8 @@ class FileHashManager {
   // Appends "fileName,hash"; false for an empty name or an unwritable file.
   static bool WriteLine(std::string_view fileName, std::string_view hash);
   static bool WriteLine(const std::optional<AssetConfig>& item);
+  // Appends "name,md5" for every item with a name, in one write.
+  static bool WriteLines(const std::vector<AssetConfig>& items);
   // Name to (name, 0, md5) for every line of exactly two fields, a later
   // line winning; none when there is no journal.
   static std::optional<std::map<std::string, AssetConfig>> ReadAllLine();

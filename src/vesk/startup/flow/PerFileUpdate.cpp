@@ -61,7 +61,12 @@ PerFileUpdate::PerFileUpdate(std::string serverRoot, UpdateView view, Finished o
       onFinished_(std::move(onFinished)),
       transfers_(transfers == 0 ? 1 : transfers) {}
 
-PerFileUpdate::~PerFileUpdate() { loader_.Stop(); }
+// A file checked after the update gave up still counts at the next start.
+PerFileUpdate::~PerFileUpdate() {
+  loader_.Stop();
+  loader_.Wait();
+  WriteJournal();
+}
 
 std::string PerFileUpdate::ProgressText(int language, bool isBase, double doneMb, double totalMb) {
   std::string_view format;
@@ -103,13 +108,7 @@ engine::FrameTask PerFileUpdate::AssetDownLoad() {
   loader_.ResetThreadStartFlag();
   const double start = engine::Time::RealtimeSinceStartup();
   if (!queue.empty()) {
-    loader_.Download(
-        std::move(queue),
-        [this](ELoadState state, const HttpTask& task, float increment, float speed,
-               std::int32_t length) {
-          return OnHttpLoadCallBack(state, task, increment, speed, length);
-        },
-        transfers_);
+    StartDownloads(std::move(queue));
     co_await WaitForLoaderStart(start);
   }
   double noted = start;
@@ -119,9 +118,11 @@ engine::FrameTask PerFileUpdate::AssetDownLoad() {
       noted = engine::Time::RealtimeSinceStartup();
     }
     StartRetries();
+    WriteJournal();
     ShowProgress();
     co_await engine::WaitForSecondsRealtime(kStep);
   }
+  WriteJournal();
   Finish(!updataError_.load() && Install());
 }
 
@@ -129,7 +130,6 @@ bool PerFileUpdate::NamesAreSafe() {
   const SafeRelativePath data(GameUtil::DataPath());
   for (const AssetConfig& entry : needDownLoadList) {
     const std::string staged = StagedCommit::StagedPath(entry.AssetName);
-    // The loader checks the part file beside the staged one itself.
     if (IsReservedName(entry.AssetName) || !data.Resolve(entry.AssetName) ||
         !data.Resolve(staged)) {
       Log::Write(Log::ERROR,
@@ -192,6 +192,23 @@ engine::FrameTask PerFileUpdate::WaitForLoaderStart(double startTime) {
   }
 }
 
+// Staged files are written in place and their digest is taken while they
+// arrive: nothing counts before the digest matches, and only then is the
+// file noted in the journal, so a torn one is fetched again.
+void PerFileUpdate::StartDownloads(std::deque<HttpTask> queue) {
+  HttpQueueOptions options;
+  options.transfers = transfers_;
+  options.writeInPlace = true;
+  options.takeDigests = true;
+  loader_.Download(
+      std::move(queue),
+      [this](ELoadState state, const HttpTask& task, float increment, float speed,
+             std::int32_t length) {
+        return OnHttpLoadCallBack(state, task, increment, speed, length);
+      },
+      options);
+}
+
 void PerFileUpdate::StartRetries() {
   std::deque<HttpTask> retries;
   {
@@ -199,13 +216,7 @@ void PerFileUpdate::StartRetries() {
     retries.swap(retries_);
   }
   if (!retries.empty()) {
-    loader_.Download(
-        std::move(retries),
-        [this](ELoadState state, const HttpTask& task, float increment, float speed,
-               std::int32_t length) {
-          return OnHttpLoadCallBack(state, task, increment, speed, length);
-        },
-        transfers_);
+    StartDownloads(std::move(retries));
   }
 }
 
@@ -308,18 +319,36 @@ void PerFileUpdate::Completed(const HttpTask& task, float increment) {
   if (!Verified(task)) {
     return;
   }
+  Log::Write(Log::INFO, "HotFixUpdate load success:" + task.url);
+  {
+    std::lock_guard lock(journalMutex_);
+    journalLines_.emplace_back(NameOf(task), 0, task.md5);
+  }
+  // Counted last: once the frame task sees every file, its line is pending,
+  // and no line comes after the journal was emptied.
   if (downLoadedCount_.fetch_add(1) + 1 == updateTotalCount_.load()) {
     downLoadSize_.store(updateTotalSize_.load());
   }
-  Log::Write(Log::INFO, "HotFixUpdate load success:" + task.url);
-  FileHashManager::WriteLine(NameOf(task), task.md5);
+}
+
+// One append for all files checked since the last frame.
+void PerFileUpdate::WriteJournal() {
+  std::vector<AssetConfig> lines;
+  {
+    std::lock_guard lock(journalMutex_);
+    lines.swap(journalLines_);
+  }
+  if (!lines.empty()) {
+    FileHashManager::WriteLines(lines);
+  }
 }
 
 // A file whose bytes do not match the list does not count as arrived: it is
 // removed and fetched once more, and a second mismatch fails the update.
 bool PerFileUpdate::Verified(const HttpTask& task) {
   const std::string file = GameUtil::DataPath() + task.relaPath;
-  auto digest = DigestOf(file);
+  auto digest =
+      task.receivedMd5.empty() ? DigestOf(file) : std::optional<std::string>(task.receivedMd5);
   if (digest && *digest == ListDigest(task.md5)) {
     return true;
   }
@@ -334,6 +363,7 @@ bool PerFileUpdate::Verified(const HttpTask& task) {
   std::lock_guard lock(retryMutex_);
   if (retried_.insert(NameOf(task)).second) {
     retries_.push_back(task);
+    retries_.back().receivedMd5.clear();  // the next attempt brings its own
   } else {
     Fail(eErrorLoad);
   }

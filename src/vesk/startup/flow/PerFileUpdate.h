@@ -27,7 +27,7 @@ namespace vesk {
 // called, and the caller enters the game.
 //
 // The loader's callbacks run on its threads and only touch the atomic
-// counters, the journal and the retry list; the frame task reads them every
+// counters, the journal's pending lines and the retry list; the frame task reads them every
 // 0.1 s. The task must not outlive this object.
 class PerFileUpdate {
  public:
@@ -77,7 +77,9 @@ class PerFileUpdate {
   void AddToTotal(const AssetConfig& entry);
   void ConvertTotalToMb();
   engine::FrameTask WaitForLoaderStart(double startTime);
+  void StartDownloads(std::deque<HttpTask> queue);
   void StartRetries();
+  void WriteJournal();
   void ShowProgress();
   bool Install();
   void Finish(bool installed);
@@ -102,6 +104,8 @@ class PerFileUpdate {
   std::mutex retryMutex_;  // guards the two below
   std::set<std::string> retried_;
   std::deque<HttpTask> retries_;
+  std::mutex journalMutex_;                // guards the one below
+  std::vector<AssetConfig> journalLines_;  // checked, not yet in the journal
   // Last, so its workers end before anything they call into goes away.
   HttpLoader loader_;
 };

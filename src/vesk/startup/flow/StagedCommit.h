@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +38,19 @@ class StagedCommit {
  private:
   static void WriteStaged(std::string_view relative, std::string_view content);
   static void Apply(const std::vector<std::string>& names);
+  static std::filesystem::path TargetOf(const SafeRelativePath& data, const std::string& name);
   static void MoveIntoPlace(const SafeRelativePath& data, const std::string& name,
                             std::filesystem::path& madeFolder);
+  // Moves the new folders that can move whole; the names moved with them.
+  static std::set<std::string> MoveNewFolders(const SafeRelativePath& data,
+                                              const std::vector<std::string>& names);
+  // The outermost folder of `name` that the data folder lacks; none when
+  // every folder exists or one is not a folder. `known` keeps what was seen.
+  static std::optional<std::string> NewFolderOf(const SafeRelativePath& data,
+                                                const std::string& name,
+                                                std::map<std::string, bool>& known);
+  static std::optional<std::set<std::string>> ListedFilesBelow(const std::string& folder,
+                                                               const std::set<std::string>& listed);
   static std::vector<std::string> MarkedNames(const std::string& marker);
 };
 

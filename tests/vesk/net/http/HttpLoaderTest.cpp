@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ExpectError.h"
+#include "vesk/io/MobileUtil.h"
 #include "vesk/net/http/HttpLoader.h"
 #include "vesk/net/http/HttpTestSandbox.h"
 
@@ -20,6 +21,7 @@ using vesk::HttpLoader;
 using vesk::HttpTask;
 using vesktest::FileText;
 using vesktest::LoadEvent;
+using vesktest::SameBytes;
 using vesktest::ServedFile;
 using vesktest::ServeMode;
 
@@ -375,6 +377,81 @@ TEST_F(HttpLoaderTest, AQueueWithSeveralTransfersFetchesEveryFileOverSeveralConn
     EXPECT_EQ(FileText(Data() / ("par" + name)), std::string(400, static_cast<char>('a' + i)));
   }
   EXPECT_FALSE(loader.Working());
+}
+
+// Written in place, a file needs no part beside it: a link planted where
+// the part would be is neither used nor removed. The digest taken while the
+// bytes arrived comes with the completed task, and only when asked for.
+TEST_F(HttpLoaderTest, AQueueWrittenInPlaceUsesNoPartAndReportsTheDigestOfWhatArrived) {
+  const std::string body = std::string(3000, 'q') + "tail";
+  server.Serve("/d.bin", ServedFile(body).InPieces(700, std::chrono::milliseconds(0)));
+  const std::string bodyDigest =
+      vesk::MobileUtil::GenMD5(std::vector<std::uint8_t>(body.begin(), body.end()));
+  struct Case {
+    bool inPlace;
+    bool digests;
+    std::string expectedDigest;
+  };
+  const Case cases[] = {{true, true, bodyDigest}, {true, false, ""}, {false, true, bodyDigest}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inPlace) + std::to_string(c.digests));
+    std::filesystem::remove_all(Data());
+    std::filesystem::create_directories(Data());
+    std::filesystem::create_symlink(Outside() / "victim.txt", Data() / "a.bin.part");
+    auto untouched = vesktest::Snapshot(Outside());
+    std::mutex mutex;
+    std::map<std::string, std::string> digests;
+    std::vector<vesk::ELoadState> states;
+    vesk::HttpQueueOptions options;
+    options.transfers = 2;
+    options.writeInPlace = c.inPlace;
+    options.takeDigests = c.digests;
+    console.Clear();
+    loader.Download(
+        std::deque<HttpTask>{Task("/d.bin", "a.bin"), Task("/d.bin", "sub/b.bin")},
+        [&](vesk::ELoadState state, const HttpTask& task, float, float, std::int32_t) {
+          std::lock_guard lock(mutex);
+          if (state == vesk::HS_COMPLETED) {
+            digests[task.relaPath] = task.receivedMd5;
+          }
+          states.push_back(state);
+          return true;
+        },
+        options);
+    ASSERT_TRUE(WaitForQueueEnd());
+    std::lock_guard lock(mutex);
+    if (c.inPlace) {
+      EXPECT_EQ(digests, (std::map<std::string, std::string>{{"a.bin", c.expectedDigest},
+                                                             {"sub/b.bin", c.expectedDigest}}));
+      EXPECT_TRUE(SameBytes(FileText(Data() / "a.bin"), body));
+      EXPECT_TRUE(std::filesystem::is_symlink(Data() / "a.bin.part"));
+    } else {
+      // Through a part file, a planted link there still fails the task.
+      EXPECT_EQ(digests, (std::map<std::string, std::string>{{"sub/b.bin", c.expectedDigest}}));
+      EXPECT_EQ(std::count(states.begin(), states.end(), vesk::HS_FAILURE), 1);
+      EXPECT_FALSE(std::filesystem::exists(Data() / "a.bin"));
+    }
+    EXPECT_TRUE(SameBytes(FileText(Data() / "sub/b.bin"), body));
+    EXPECT_FALSE(std::filesystem::exists(Data() / "sub/b.bin.part"));
+    EXPECT_EQ(vesktest::Snapshot(Outside()), untouched);
+  }
+}
+
+TEST_F(HttpLoaderTest, AStalledFileWrittenInPlaceIsRemovedWhenItTimesOut) {
+  server.Serve("/stall.bin", ServedFile(std::string(4000, 's')).WithMode(ServeMode::StallBody));
+  vesk::HttpQueueOptions options;
+  options.writeInPlace = true;
+  options.takeDigests = true;
+  loader.Download(std::deque<HttpTask>{Task("/stall.bin", "stall.bin", 0.5f)}, events.Callback(),
+                  options);
+  ASSERT_TRUE(server.WaitForStalls(1));
+  ASSERT_TRUE(vesktest::Eventually([&] { return std::filesystem::exists(Data() / "stall.bin"); }));
+  clock.Advance(0.501);
+  ASSERT_TRUE(events.WaitFor(vesk::HS_TIMEOUT));
+  loader.Stop();
+  server.Release();
+  ASSERT_TRUE(WaitForQueueEnd());
+  EXPECT_TRUE(std::filesystem::is_empty(Data()));
 }
 
 TEST_F(HttpLoaderTest, AMissingFileStopsEveryTransferOfTheQueueFromTakingMore) {

@@ -60,6 +60,16 @@ TEST_F(FileHashManagerTest, WritingCreatesTheFileAndRefusesEmptyNamesAndMissingI
   EXPECT_EQ(Journal(), "");
 }
 
+TEST_F(FileHashManagerTest, WriteLinesAppendsEveryNamedItemAndCreatesTheFile) {
+  EXPECT_TRUE(FileHashManager::WriteLines({}));
+  EXPECT_FALSE(FileHashManager::FileExist());
+  EXPECT_TRUE(FileHashManager::WriteLines(
+      {AssetConfig("a/b.zpk", 4, "11"), AssetConfig("", 0, "x"), AssetConfig("c", 0, "22")}));
+  EXPECT_TRUE(FileHashManager::WriteLines({AssetConfig("a/b.zpk", 0, "33")}));
+  EXPECT_EQ(Journal(), "a/b.zpk,11\nc,22\na/b.zpk,33\n");
+  EXPECT_EQ(FileHashManager::ReadAllLine()->at("a/b.zpk").AssetMd5, "33");
+}
+
 TEST_F(FileHashManagerTest, WriteAllLineReplacesTheJournal) {
   WriteJournal("old,1\n");
   EXPECT_FALSE(FileHashManager::WriteAllLine(std::optional<std::vector<AssetConfig>>()));

@@ -49,6 +49,9 @@ TEST_F(PerFileUpdateTest, AllFilesArriveAndBecomeTheInstalledSet) {
     for (const auto& entry : needed) {
       EXPECT_TRUE(HasLine("HotFixUpdate load success:" + ServerRoot() + entry.AssetName));
     }
+    // No line of this update comes after the journal was emptied.
+    update.reset();
+    EXPECT_EQ(Journal(), "");
   }
 }
 
@@ -85,6 +88,23 @@ TEST_F(PerFileUpdateTest, FortyKilobytesShowAsATenthOfAMegabyteWhileDownloading)
   EXPECT_TRUE(speed.ends_with("KB/S") && speed != "0KB/S") << speed;
   EXPECT_GT(fill, 0.0f);
   EXPECT_LT(fill, 1.0f);
+  Server().Release();
+}
+
+// A process killed while later files still arrive keeps what was checked:
+// each file's line reaches the journal within a frame of its check.
+TEST_F(PerFileUpdateTest, ACheckedFileIsInTheJournalWhileLaterOnesStillArrive) {
+  auto update = MakeUpdate(1);
+  const auto first = update->needDownLoadList[0];
+  const std::string stalled = update->needDownLoadList[1].AssetName;
+  Server().Serve("/Android/" + stalled,
+                 ServedFile(ReadText(Dir().Path() / "new/server/Android" / stalled))
+                     .WithMode(ServeMode::StallBody));
+  Start(*update);
+  ASSERT_TRUE(Server().WaitForStalls(1));
+  ASSERT_TRUE(StepUntil([&] { return !Journal().empty(); }));
+  EXPECT_EQ(Journal(), first.AssetName + "," + first.AssetMd5 + "\n");
+  EXPECT_FALSE(outcome_.has_value());
   Server().Release();
 }
 
@@ -269,6 +289,25 @@ TEST_F(PerFileUpdateTest, AStagedFileWhoseBytesChangedIsFetchedAgain) {
   EXPECT_EQ(*outcome_, Outcome::Updated);
   EXPECT_EQ(InstalledRelease(), "new");
   EXPECT_EQ(Server().CountRequests("GET", "/Android/" + first.AssetName), 1u);
+}
+
+// A process killed while a file was written leaves it torn in the staging
+// folder, without its journal line; even one whose bytes happen to be right
+// counts only through the journal.
+TEST_F(PerFileUpdateTest, AStagedFileWithoutItsJournalLineIsFetchedAgain) {
+  auto update = MakeUpdate(8);
+  const auto torn = update->needDownLoadList[0];
+  const auto whole = update->needDownLoadList[1];
+  const std::string wholeBytes = ReadText(Dir().Path() / "new/server/Android" / whole.AssetName);
+  WriteFile("hashtmp/stage/" + torn.AssetName, wholeBytes.substr(0, 3));
+  WriteFile("hashtmp/stage/" + whole.AssetName, wholeBytes);
+  Start(*update);
+  ASSERT_TRUE(StepUntilFinished());
+  EXPECT_EQ(*outcome_, Outcome::Updated);
+  EXPECT_EQ(InstalledRelease(), "new");
+  EXPECT_EQ(Md5Of(Data() / torn.AssetName), torn.AssetMd5);
+  EXPECT_EQ(Server().CountRequests("GET", "/Android/" + torn.AssetName), 1u);
+  EXPECT_EQ(Server().CountRequests("GET", "/Android/" + whole.AssetName), 1u);
 }
 
 TEST_F(PerFileUpdateTest, AMoveThatCouldNotFinishIsFinishedAtTheNextStart) {
