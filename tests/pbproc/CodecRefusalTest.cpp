@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "pbproc/CodecFixture.h"
 
@@ -28,7 +30,7 @@ Bytes FrameAround(const Bytes& stored, unsigned char flags) {
                  1,
                  0,
                  flags};
-  frame.insert(frame.end(), stored.begin(), stored.end());
+  std::copy(stored.begin(), stored.end(), std::back_inserter(frame));
   return frame;
 }
 

@@ -98,16 +98,22 @@ void IcmpSocket::SendEcho(const std::string& address, int ttl, std::uint16_t seq
     throw std::runtime_error("time-to-live " + std::to_string(ttl) +
                              " refused: " + ErrorText(errno));
   }
-  std::vector<std::uint8_t> packet(kIcmpHeader + payload.size());
-  packet[0] = ICMP_ECHO;
-  packet[4] = static_cast<std::uint8_t>(identifier_ >> 8);
-  packet[5] = static_cast<std::uint8_t>(identifier_ & 0xFF);
-  packet[6] = static_cast<std::uint8_t>(sequence >> 8);
-  packet[7] = static_cast<std::uint8_t>(sequence & 0xFF);
-  std::copy(payload.begin(), payload.end(), packet.begin() + kIcmpHeader);
+  std::array<std::uint8_t, kIcmpHeader> header = {
+      ICMP_ECHO,
+      0,
+      0,
+      0,
+      static_cast<std::uint8_t>(identifier_ >> 8),
+      static_cast<std::uint8_t>(identifier_ & 0xFF),
+      static_cast<std::uint8_t>(sequence >> 8),
+      static_cast<std::uint8_t>(sequence & 0xFF),
+  };
+  std::vector<std::uint8_t> packet(header.begin(), header.end());
+  packet.insert(packet.end(), payload.begin(), payload.end());
   const std::uint16_t sum = Checksum(packet);
-  packet[2] = static_cast<std::uint8_t>(sum >> 8);
-  packet[3] = static_cast<std::uint8_t>(sum & 0xFF);
+  header[2] = static_cast<std::uint8_t>(sum >> 8);
+  header[3] = static_cast<std::uint8_t>(sum & 0xFF);
+  std::copy(header.begin(), header.end(), packet.begin());
   const auto sent = sendto(fd_, packet.data(), packet.size(), 0,
                            reinterpret_cast<const sockaddr*>(&target), sizeof target);
   if (sent != static_cast<ssize_t>(packet.size())) {
