@@ -59,7 +59,10 @@ TEST(PingTest, LoopbackAnswersWithItsAddressAndTheClocksRoundTrip) {
 TEST(PingTest, UnansweredEchoTimesOutOnTheEngineClock) {
   vesktest::ManualClockScope clock;
   const auto ping = Ping::Send("127.255.255.255", 3000, {1}, kPayload);
-  std::this_thread::sleep_for(50ms);  // lets a wrong answer arrive if there were one
+  // Loopback answers in order: once a later echo is answered, any answer to
+  // the first would have arrived.
+  const auto later = Ping::Send("127.0.0.1", 3000, {1}, kPayload);
+  ASSERT_TRUE(Finish(*later));
   EXPECT_FALSE(ping->Poll());
   clock.Advance(2.999);
   EXPECT_FALSE(ping->Poll()) << "not before the time-out";

@@ -117,16 +117,11 @@ TEST(UpdateKillChild, RunsTheUpdate) {
   vesk::GameUtil::ResetCache();
   engine::ConsoleCapture quiet;
   const std::string serverList = ReadText(release / "server/Android/wwwResource.txt");
-  auto installed = ParseList(ReadText(std::filesystem::path(data) / "wwwResource.txt"));
   std::optional<vesk::PerFileUpdate::Outcome> outcome;
   vesk::PerFileUpdate update(
       std::getenv(kChildServer), {}, [&](vesk::PerFileUpdate::Outcome o) { outcome = o; }, 8);
-  for (const auto& [name, entry] : ParseList(serverList)) {
-    auto found = installed.find(name);
-    if (found == installed.end() || found->second.AssetMd5 != entry.AssetMd5) {
-      update.needDownLoadList.push_back(entry);
-    }
-  }
+  update.needDownLoadList =
+      NeededFiles(ReadText(std::filesystem::path(data) / "wwwResource.txt"), serverList, data);
   update.serverAssetConfig = serverList;
   update.requestVersion = ReadText(release / "app/newVersion.txt");
   engine::Player player;

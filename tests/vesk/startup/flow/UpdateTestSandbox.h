@@ -22,36 +22,39 @@
 #include "support/ManualClockScope.h"
 #include "support/TestHttpServer.h"
 #include "vesk/io/MobileUtil.h"
+#include "vesk/io/SafeRelativePath.h"
 #include "vesk/startup/AssetConfig.h"
+#include "vesk/startup/flow/AssetConfigMap.h"
 #include "vesk/startup/flow/PerFileUpdate.h"
+#include "vesk/startup/flow/ResourceListText.h"
+#include "vesk/startup/flow/UpdatePlan.h"
 
 namespace vesktest {
 
 // Runs the update's frame task.
 class UpdateHost : public engine::Behaviour {};
 
-using ResourceMap = std::map<std::string, vesk::AssetConfig>;
-
 inline std::string ReadText(const std::filesystem::path& file) {
   return engine::FileIo::ReadText(file).value_or("");
 }
 
-inline ResourceMap ParseList(const std::string& text) {
-  ResourceMap entries;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    auto line = text.substr(start, end - start);
-    start = end + 1;
-    auto first = line.find('$');
-    auto second = line.find('$', first + 1);
-    if (first == std::string::npos || second == std::string::npos) continue;
-    entries[line.substr(0, first)] = vesk::AssetConfig(
-        line.substr(0, first), std::stoi(line.substr(first + 1, second - first - 1)),
-        line.substr(second + 1));
-  }
+// A resource list as the client reads it below `dataFolder`.
+inline vesk::AssetConfigMap ParseList(const std::string& text,
+                                      const std::filesystem::path& dataFolder) {
+  vesk::AssetConfigMap entries;
+  EXPECT_TRUE(
+      vesk::ResourceListText::ReadAssetConfig(text, entries, vesk::SafeRelativePath(dataFolder)));
   return entries;
+}
+
+// What the version check hands over for `serverList` when `installedList` is
+// installed below `dataFolder`.
+inline std::vector<vesk::AssetConfig> NeededFiles(const std::string& installedList,
+                                                  const std::string& serverList,
+                                                  const std::filesystem::path& dataFolder) {
+  return vesk::UpdatePlan::CheckResPatch({}, ParseList(installedList, dataFolder),
+                                         ParseList(serverList, dataFolder))
+      .needDownLoadList;
 }
 
 inline std::string Md5Of(const std::filesystem::path& file) {
@@ -94,7 +97,8 @@ class UpdateTestSandbox : public IoTestSandbox {
 
   // Every file of the old release, its list and version file, installed.
   void InstallOld() const {
-    for (const auto& [name, entry] : ParseList(oldList_)) {
+    for (const vesk::AssetConfig& entry : ParseList(oldList_, Data())) {
+      const std::string& name = entry.AssetName;
       std::filesystem::create_directories((Data() / name).parent_path());
       std::filesystem::copy_file(Dir().Path() / "old/app" / name, Data() / name,
                                  std::filesystem::copy_options::overwrite_existing);
@@ -121,15 +125,7 @@ class UpdateTestSandbox : public IoTestSandbox {
   // What the version check hands over: the server's entries that the
   // installed list lacks or holds with another MD5, in the list's order.
   std::vector<vesk::AssetConfig> Needed() const {
-    auto installed = ParseList(ReadText(Data() / "wwwResource.txt"));
-    std::vector<vesk::AssetConfig> needed;
-    for (const auto& [name, entry] : ParseList(newList_)) {
-      auto found = installed.find(name);
-      if (found == installed.end() || found->second.AssetMd5 != entry.AssetMd5) {
-        needed.push_back(entry);
-      }
-    }
-    return needed;
+    return NeededFiles(ReadText(Data() / "wwwResource.txt"), newList_, Data());
   }
 
   // "old", "new", or "mixed" when the installed list, version file and
@@ -140,8 +136,8 @@ class UpdateTestSandbox : public IoTestSandbox {
     std::string release = list == oldList_ && version == oldVersion_   ? "old"
                           : list == newList_ && version == newVersion_ ? "new"
                                                                        : "mixed";
-    for (const auto& [name, entry] : ParseList(list)) {
-      if (Md5Of(Data() / name) != entry.AssetMd5) {
+    for (const vesk::AssetConfig& entry : ParseList(list, Data())) {
+      if (Md5Of(Data() / entry.AssetName) != entry.AssetMd5) {
         return "mixed";
       }
     }
