@@ -6,15 +6,16 @@
 #include "cli/TemporaryFolder.h"
 #include "cli/pack/ContentPacker.h"
 #include "engine/assets/Resources.h"
-#include "vesk/scripting/surface/ScriptSurface.h"
 #include "vesk/scripting/ScriptingComponents.h"
 #include "vesk/scripting/VeskLuaManager.h"
 #include "vesk/scripting/VeskSingleton.h"
+#include "vesk/scripting/surface/ScriptSurface.h"
 
 namespace vesk::cli {
 namespace {
 
 constexpr const char* kContentFolder = "content";
+constexpr const char* kPackedFolder = "packed";
 
 std::filesystem::path GameName(const std::filesystem::path& gameFolder) {
   std::filesystem::path folder = std::filesystem::absolute(gameFolder).lexically_normal();
@@ -24,13 +25,15 @@ std::filesystem::path GameName(const std::filesystem::path& gameFolder) {
 
 }  // namespace
 
-LuaGame::LuaGame(const std::filesystem::path& gameFolder, std::filesystem::path scriptsFolder)
+LuaGame::LuaGame(const std::filesystem::path& gameFolder, std::filesystem::path scriptsFolder,
+                 const std::string& assetRoot)
     : gameFolder_(gameFolder), scriptsFolder_(std::move(scriptsFolder)) {
   if (!gameFolder.empty() && std::filesystem::is_directory(gameFolder / kContentFolder)) {
     packed_ = std::make_unique<TemporaryFolder>();
     pack::PackOptions options;
     options.content = gameFolder / kContentFolder;
-    options.output = packed_->Path() / "packed";
+    options.output = packed_->Path() / kPackedFolder;
+    if (!assetRoot.empty()) options.assetRoot = assetRoot;
     pack::ContentPacker::Pack(options);
     // The application folder keeps the game's name, which names its data folder.
     gameFolder_ = packed_->Path() / GameName(gameFolder);
@@ -47,7 +50,17 @@ bool LuaGame::IsLuaGame() const {
           std::filesystem::is_regular_file(gameFolder_ / VeskLuaManager::kScriptBundle));
 }
 
+std::filesystem::path LuaGame::ServerFolder() const {
+  return packed_ ? packed_->Path() / kPackedFolder / "server" : std::filesystem::path();
+}
+
 void LuaGame::Start(const std::string& entryModule) const {
+  if (!IsLuaGame()) return;
+  Prepare(entryModule);
+  VeskLuaManager::Instance()->Init({});
+}
+
+void LuaGame::Prepare(const std::string& entryModule) const {
   if (!IsLuaGame()) return;
   // A fresh start, as a new process would make it: the application's own
   // resources, and singletons found again.
@@ -58,7 +71,6 @@ void LuaGame::Start(const std::string& entryModule) const {
   options.scriptFolder = scriptsFolder_;
   options.entryModule = entryModule;
   VeskLuaManager::SetOptions(std::move(options));
-  VeskLuaManager::Instance()->Init({});
 }
 
 bool LuaGame::Started() const {
