@@ -17,16 +17,21 @@ namespace {
 constexpr const char* kContentFolder = "content";
 constexpr const char* kPackedFolder = "packed";
 
-std::filesystem::path GameName(const std::filesystem::path& gameFolder) {
+// Absolute, without a trailing separator.
+std::filesystem::path PlainFolder(const std::filesystem::path& gameFolder) {
   std::filesystem::path folder = std::filesystem::absolute(gameFolder).lexically_normal();
   if (folder.filename().empty()) folder = folder.parent_path();
-  return folder.filename();
+  return folder;
+}
+
+std::filesystem::path GameName(const std::filesystem::path& gameFolder) {
+  return PlainFolder(gameFolder).filename();
 }
 
 }  // namespace
 
 LuaGame::LuaGame(const std::filesystem::path& gameFolder, std::filesystem::path scriptsFolder,
-                 const std::string& assetRoot)
+                 const std::string& assetRoot, bool ownCopy)
     : gameFolder_(gameFolder), scriptsFolder_(std::move(scriptsFolder)) {
   if (!gameFolder.empty() && std::filesystem::is_directory(gameFolder / kContentFolder)) {
     packed_ = std::make_unique<TemporaryFolder>();
@@ -38,6 +43,15 @@ LuaGame::LuaGame(const std::filesystem::path& gameFolder, std::filesystem::path 
     // The application folder keeps the game's name, which names its data folder.
     gameFolder_ = packed_->Path() / GameName(gameFolder);
     std::filesystem::rename(options.output / "app", gameFolder_);
+    serverFolder_ = options.output / "server";
+  } else if (!gameFolder.empty() && std::filesystem::is_directory(gameFolder)) {
+    const std::filesystem::path beside = PlainFolder(gameFolder).parent_path() / "server";
+    if (std::filesystem::is_directory(beside)) serverFolder_ = beside;
+    if (ownCopy) {
+      packed_ = std::make_unique<TemporaryFolder>();
+      gameFolder_ = packed_->Path() / GameName(gameFolder);
+      std::filesystem::copy(gameFolder, gameFolder_, std::filesystem::copy_options::recursive);
+    }
   }
   if (IsLuaGame()) ScriptingComponents::Register();
 }
@@ -48,10 +62,6 @@ bool LuaGame::IsLuaGame() const {
   return !scriptsFolder_.empty() ||
          (!gameFolder_.empty() &&
           std::filesystem::is_regular_file(gameFolder_ / VeskLuaManager::kScriptBundle));
-}
-
-std::filesystem::path LuaGame::ServerFolder() const {
-  return packed_ ? packed_->Path() / kPackedFolder / "server" : std::filesystem::path();
 }
 
 void LuaGame::Start(const std::string& entryModule) const {

@@ -36,6 +36,7 @@
 #include "vesk/startup/flow/GameBootstrap.h"
 #include "vesk/startup/flow/StartupBehaviours.h"
 #include "vesk/tilemap/TileMapComponents.h"
+#include "vesk/ui/UIManager.h"
 
 namespace vesk::cli {
 namespace {
@@ -162,15 +163,19 @@ int RunCommand::Run(const std::vector<std::string>& args, std::ostream& out, std
       throw UsageError("--server is for a game whose start scene holds GameBootstrap");
     }
     std::unique_ptr<RunServer> server;
-    const bool packed = std::filesystem::is_directory(options.gameFolder + "/content");
-    if (options.flow && options.server.empty() && packed) {
+    if (options.flow && options.server.empty()) {
       server = std::make_unique<RunServer>();
       options.server = server->Address();
     }
-    const LuaGame lua(options.gameFolder, options.scriptsFolder, options.server);
+    const LuaGame lua(options.gameFolder, options.scriptsFolder, options.server, options.flow);
     options.gameFolder = lua.GameFolder().string();
+    if (server && lua.ServerFolder().empty()) {
+      // Nothing to serve: the application's own configuration names its servers.
+      server.reset();
+      options.server.clear();
+    }
     if (server) server->Publish(lua.ServerFolder());
-    PointAtServer(options, lua);
+    PointAtServer(options);
     SetUpApplication(options);
     RunFrames(options, lua, out);
     return 0;
@@ -236,12 +241,9 @@ void RunCommand::CheckScreenshotFolders(const Options& options) {
   }
 }
 
-// Only the run's own packed copy is rewritten, never a folder as given.
-void RunCommand::PointAtServer(const Options& options, const LuaGame& lua) {
+// The game folder is the run's own copy by now.
+void RunCommand::PointAtServer(const Options& options) {
   if (options.server.empty()) return;
-  if (lua.ServerFolder().empty()) {
-    throw UsageError("--server needs a game folder with content/ (the run packs its own copy)");
-  }
   DeveloperConfigFile::PointAt(
       std::filesystem::path(options.gameFolder) / vesk::GameBootstrap::kDeveloperConfig,
       options.server);
@@ -263,6 +265,8 @@ void RunCommand::SetUpApplication(const Options& options) {
   engine::RenderComponents::Register();
   TileMapComponents::Register();
   vesk::StartupBehaviours::Register();
+  // As in a new process: no script of an earlier run waits for the UI root.
+  vesk::UIManager::setOnInit({});
   engine::SceneManager::RegisterSceneBuilder(
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });
 }

@@ -19,8 +19,9 @@ class LuaGame;
 // PNG files; with --window every frame is drawn and shown in a window of the screen's size, until
 // the frames are done or the window is closed.
 // A game whose start scene holds GameBootstrap starts through the start-up
-// flow (version check, update, then the scripts): the run serves its packed
-// resource folder on 127.0.0.1 and points its copy of the developer
+// flow (version check, update, then the scripts) on a copy of the game: the
+// run serves the packed resource folder (or the "server" folder beside an
+// application folder) on 127.0.0.1 and points the copy's developer
 // configuration there, or at --server. Headless frames wait for the network
 // while transfers are in flight (at most one frame length of real time each).
 class RunCommand {
@@ -52,7 +53,7 @@ class RunCommand {
 
   static Options Parse(const std::vector<std::string>& args);
   static void CheckScreenshotFolders(const Options& options);
-  static void PointAtServer(const Options& options, const LuaGame& lua);
+  static void PointAtServer(const Options& options);
   static void SetUpApplication(const Options& options);
   static void RunFrames(const Options& options, const LuaGame& lua, std::ostream& out);
 };

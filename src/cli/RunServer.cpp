@@ -37,9 +37,9 @@ RunServer::~RunServer() {
 }
 
 void RunServer::Publish(const std::filesystem::path& folder) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::filesystem::rename(entry.path(), served_.Path() / entry.path().filename());
-  }
+  std::filesystem::copy(
+      folder, served_.Path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace vesk::cli

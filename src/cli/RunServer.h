@@ -25,7 +25,7 @@ class RunServer {
 
   // "http://127.0.0.1:PORT"
   const std::string& Address() const { return address_; }
-  // Moves what `folder` holds (a packed server folder) into the served one.
+  // Copies what `folder` holds (a packed server folder) into the served one.
   void Publish(const std::filesystem::path& folder);
 
  private:

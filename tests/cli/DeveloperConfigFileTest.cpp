@@ -19,14 +19,13 @@ TEST(DeveloperConfigFileTest, PointsBothServersAtTheAddressAndKeepsTheRest) {
   };
   const std::string address = "http://127.0.0.1:4711";
   const std::vector<Case> cases = {
-      {"both present",
-       "assetDomain=http://old:8000\nU8_AUTH_URL=http://old:8000/\nresid=qov\n",
+      {"both present", "assetDomain=http://old:8000\nU8_AUTH_URL=http://old:8000/\nresid=qov\n",
        "assetDomain=http://127.0.0.1:4711\nU8_AUTH_URL=http://127.0.0.1:4711/\nresid=qov\n"},
-      {"spaces around the key",
-       " assetDomain = x\nplatform=taptap\n",
+      {"spaces around the key", " assetDomain = x\nplatform=taptap\n",
        "assetDomain=http://127.0.0.1:4711\nplatform=taptap\nU8_AUTH_URL=http://127.0.0.1:4711/\n"},
-      {"both missing", "resid=qov", "resid=qov\nU8_AUTH_URL=http://127.0.0.1:4711/\n"
-                                    "assetDomain=http://127.0.0.1:4711\n"},
+      {"both missing", "resid=qov",
+       "resid=qov\nU8_AUTH_URL=http://127.0.0.1:4711/\n"
+       "assetDomain=http://127.0.0.1:4711\n"},
       {"a look-alike key and a comment stay",
        "#assetDomain=http://old\nassetDomainBK=http://backup\n",
        "#assetDomain=http://old\nassetDomainBK=http://backup\nU8_AUTH_URL=http://127.0.0.1:4711/\n"
