@@ -112,6 +112,11 @@ GameStartController::GameStartController(const GameStartController& other)
 
 GameStartController::~GameStartController() = default;
 
+engine::Text* GameStartController::m_tickText() const { return tickText_.Get(); }
+engine::Text* GameStartController::m_speedText() const { return speedText_.Get(); }
+engine::Image* GameStartController::m_progressImg() const { return progressImg_.Get(); }
+engine::Image* GameStartController::m_progressBarImg() const { return progressBarImg_.Get(); }
+
 UpdateView GameStartController::View() {
   UpdateView view;
   view.setStatus = [this](const std::string& text) { SetTick(text); };

@@ -10,8 +10,6 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/FrameTask.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "vesk/startup/AssetConfig.h"
 #include "vesk/startup/flow/AssetConfigMap.h"
 #include "vesk/startup/flow/EUpdateErrorCode.h"
@@ -22,6 +20,8 @@
 #include "vesk/ui/DialogState.h"
 
 namespace engine {
+class Image;
+class Text;
 class WebRequest;
 }  // namespace engine
 
@@ -110,11 +110,11 @@ class GameStartController : public engine::Behaviour {
   std::vector<AssetConfig> needDownLoadList;
   std::int64_t needDownLoadBytes = 0;
   float waitTime = 1;
-  engine::Text* m_tickText() const { return tickText_.Get(); }
-  engine::Text* m_speedText() const { return speedText_.Get(); }
+  engine::Text* m_tickText() const;
+  engine::Text* m_speedText() const;
   std::string m_tickOriginalTxt;
-  engine::Image* m_progressImg() const { return progressImg_.Get(); }
-  engine::Image* m_progressBarImg() const { return progressBarImg_.Get(); }
+  engine::Image* m_progressImg() const;
+  engine::Image* m_progressBarImg() const;
   bool isProgressAnim = false;
   float progressTime = 3;
   float progressTimer = 0;

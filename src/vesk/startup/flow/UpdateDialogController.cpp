@@ -91,6 +91,9 @@ void UpdateDialogController::SetMessage(std::string_view msg) {
   if (label != nullptr) label->SetText(std::string(msg));
 }
 
+engine::Text* UpdateDialogController::mOKText() const { return okText_.Get(); }
+engine::Text* UpdateDialogController::mCancelText() const { return cancelText_.Get(); }
+
 void UpdateDialogController::OKHandler() { UI::Dialog::Hide(UI::DialogState::OK); }
 
 void UpdateDialogController::CancelHandler() { UI::Dialog::Hide(UI::DialogState::CANCEL); }

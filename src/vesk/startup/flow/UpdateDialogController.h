@@ -5,8 +5,11 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/Text.h"
 #include "vesk/ui/DialogCloseDelegate.h"
+
+namespace engine {
+class Text;
+}
 
 namespace vesk {
 
@@ -33,8 +36,8 @@ class UpdateDialogController : public engine::Behaviour {
   void OKHandler();
   void CancelHandler();
 
-  engine::Text* mOKText() const { return okText_.Get(); }
-  engine::Text* mCancelText() const { return cancelText_.Get(); }
+  engine::Text* mOKText() const;
+  engine::Text* mCancelText() const;
 
  protected:
   void Start() override;
