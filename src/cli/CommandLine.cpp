@@ -60,7 +60,7 @@ void CommandLine::PrintHelp(std::ostream& out) {
          "  pack CONTENT --out DIR [--apk] [--startup-archives] ...\n"
          "                           build the game's bundles, archives and lists from\n"
          "                           CONTENT (vesk pack --help for the options)\n"
-         "  serve DIR [--port N] [--host H]\n"
+         "  serve DIR [--port N] [--host H] [--rate BYTES]\n"
          "                           serve the files of DIR over HTTP for development\n"
          "  api                      print the lua-language-server definitions of the script API\n"
          "  gameserver [--port N] [--host H] [--script FILE] [--codec PATH]\n"
