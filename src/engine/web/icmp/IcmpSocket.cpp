@@ -98,13 +98,14 @@ void IcmpSocket::SendEcho(const std::string& address, int ttl, std::uint16_t seq
     throw std::runtime_error("time-to-live " + std::to_string(ttl) +
                              " refused: " + ErrorText(errno));
   }
-  std::vector<std::uint8_t> packet(kIcmpHeader + payload.size());
+  std::vector<std::uint8_t> packet(kIcmpHeader);
+  packet.reserve(kIcmpHeader + payload.size());
   packet[0] = ICMP_ECHO;
   packet[4] = static_cast<std::uint8_t>(identifier_ >> 8);
   packet[5] = static_cast<std::uint8_t>(identifier_ & 0xFF);
   packet[6] = static_cast<std::uint8_t>(sequence >> 8);
   packet[7] = static_cast<std::uint8_t>(sequence & 0xFF);
-  std::copy(payload.begin(), payload.end(), packet.begin() + kIcmpHeader);
+  packet.insert(packet.end(), payload.begin(), payload.end());
   const std::uint16_t sum = Checksum(packet);
   packet[2] = static_cast<std::uint8_t>(sum >> 8);
   packet[3] = static_cast<std::uint8_t>(sum & 0xFF);
