@@ -26,3 +26,5 @@ void BM_RunExampleToMain(benchmark::State& state) {
 BENCHMARK(BM_RunExampleToMain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
+
+BENCHMARK_MAIN();
