@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,8 +29,9 @@ fs::path PackNewerRelease(const vesktest::TempDir& dir, const std::string& asset
   fs::copy(kExample / "content", content, fs::copy_options::recursive);
   const fs::path greeter = content / "lua/game/Greeter.lua";
   const std::string script = *engine::FileIo::ReadText(greeter);
+  const std::string said = "started in frame";
   std::ofstream(greeter, std::ios::trunc)
-      << std::regex_replace(script, std::regex("started in frame"), "started, updated, in frame");
+      << std::string(script).replace(script.find(said), said.size(), "started, updated, in frame");
   pack::PackOptions options;
   options.content = content;
   options.output = dir.Path() / "release";
@@ -49,11 +50,22 @@ void InstallFirstRelease(const vesktest::TempDir& dir, const fs::path& data) {
   fs::copy_file(options.output / "app/newVersion.txt", data / "newVersion.txt");
 }
 
+// `text` with every `marker` and the name characters after it replaced by
+// `marker` + `stand-in`.
+std::string Masked(std::string text, const std::string& marker, const std::string& standIn) {
+  for (std::size_t at = text.find(marker); at != std::string::npos;
+       at = text.find(marker, at + 1)) {
+    std::size_t end = at + marker.size();
+    while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+    text.replace(at + marker.size(), end - at - marker.size(), standIn);
+  }
+  return text;
+}
+
 // The run's port and temporary folder differ from run to run.
 std::vector<std::string> WithoutPorts(std::vector<std::string> lines) {
   for (std::string& line : lines) {
-    line = std::regex_replace(line, std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:PORT");
-    line = std::regex_replace(line, std::regex("vesk-[A-Za-z0-9]+"), "TMP");
+    line = Masked(Masked(line, "127.0.0.1:", "PORT"), "vesk-", "TMP");
   }
   return lines;
 }

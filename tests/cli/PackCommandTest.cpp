@@ -115,8 +115,14 @@ TEST_F(PackCommandTest, PacksTheExampleGamesContent) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "out" / file)) << file;
   }
   vesktest::TempDir data;
+  const auto config = engine::FileIo::ReadText(Out() + "/app/developer_config.properties");
   const RunResult result = RunVesk({"run", Out() + "/app", "--frames", "8", "--data", data.Str()});
   EXPECT_EQ(result.exitCode, 0) << result.err;
+  // The run pointed its own copy at the server it started, not the folder as given.
+  EXPECT_EQ(engine::FileIo::ReadText(Out() + "/app/developer_config.properties"), config);
+  EXPECT_THAT(result.console,
+              testing::Contains(testing::MatchesRegex(
+                  "get web site sure:http://127\\.0\\.0\\.1:[0-9]+/xml/qov\\.xml")));
   // Through the start-up flow, with DIR/server served: the scripts start in frame 5.
   EXPECT_THAT(result.console, testing::Contains("DoMain2"));
   EXPECT_THAT(result.console, testing::Contains(testing::StartsWith("Greeter: 3 updates")));
