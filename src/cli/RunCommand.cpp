@@ -7,11 +7,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/DeveloperConfigFile.h"
 #include "cli/FramePacer.h"
 #include "cli/HelloBehaviour.h"
 #include "cli/LuaGame.h"
 #include "cli/ManualTime.h"
 #include "cli/RunAudio.h"
+#include "cli/RunServer.h"
 #include "cli/SceneFile.h"
 #include "engine/core/Formatter.h"
 #include "engine/input/InputSystem.h"
@@ -29,8 +31,12 @@
 #include "engine/scene/Player.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Time.h"
+#include "engine/web/NetworkActivity.h"
 #include "vesk/io/PartFile.h"
+#include "vesk/startup/flow/GameBootstrap.h"
+#include "vesk/startup/flow/StartupBehaviours.h"
 #include "vesk/tilemap/TileMapComponents.h"
+#include "vesk/ui/UIManager.h"
 
 namespace vesk::cli {
 namespace {
@@ -38,6 +44,7 @@ namespace {
 constexpr const char* kSceneFile = "scene.json";
 constexpr const char* kBuildSettingsFile = "build_settings.properties";
 constexpr const char* kStartScene = "Start";
+constexpr const char* kContentScene = "content/app/scene.json";
 
 class UsageError : public std::invalid_argument {
  public:
@@ -47,7 +54,7 @@ class UsageError : public std::invalid_argument {
 constexpr const char* kUsage =
     "usage: vesk run DIR [--frames N] [--data DIR] [--scripts SRC] [--size WxH]\n"
     "                    [--screenshot FRAME:FILE]... [--window] [--touches FILE]\n"
-    "                    [--audio-out FILE.wav]\n";
+    "                    [--audio-out FILE.wav] [--server URL]\n";
 
 // A whole number of at least `least`, or -1.
 int ParseWhole(const std::string& text, int least) {
@@ -112,6 +119,33 @@ class ScreenSize {
   ScreenSize& operator=(const ScreenSize&) = delete;
 };
 
+std::string ParseServer(const std::string& text) {
+  if (!text.starts_with("http://") && !text.starts_with("https://")) {
+    throw UsageError("--server takes the address of a resource server (http://HOST:PORT), not '" +
+                     text + "'");
+  }
+  return text.ends_with('/') ? text.substr(0, text.size() - 1) : text;
+}
+
+// A game whose start scene carries the bootstrap behaviour starts through the
+// start-up flow, which enters the game itself.
+bool StartsThroughFlow(const std::filesystem::path& gameFolder) {
+  const std::filesystem::path content = gameFolder / kContentScene;
+  return SceneFile::Holds(std::filesystem::exists(content) ? content : gameFolder / kSceneFile,
+                          vesk::GameBootstrap::kClassName);
+}
+
+// Headless frames run as fast as the work allows, but never ahead of the
+// network: while transfers are in flight a frame ends only once they are all
+// done or one frame length of real time has passed. Game time then never
+// outruns real time while an answer is awaited, so no network time-out fires
+// early, and a loopback answer arrives in the same frame on every run.
+void HoldForNetwork() {
+  if (engine::NetworkActivity::InFlight() == 0) return;
+  engine::NetworkActivity::WaitForIdle(
+      std::chrono::milliseconds(static_cast<long>(engine::Player::ManualFrameLength() * 1000)));
+}
+
 // Where a game's writable data lives unless --data says otherwise: its own
 // folder below the engine's default data folder.
 std::string DefaultDataFolder(const std::filesystem::path& gameFolder) {
@@ -124,8 +158,24 @@ int RunCommand::Run(const std::vector<std::string>& args, std::ostream& out, std
   try {
     Options options = Parse(args);
     CheckScreenshotFolders(options);
-    const LuaGame lua(options.gameFolder, options.scriptsFolder);
+    options.flow = StartsThroughFlow(options.gameFolder);
+    if (!options.server.empty() && !options.flow) {
+      throw UsageError("--server is for a game whose start scene holds GameBootstrap");
+    }
+    std::unique_ptr<RunServer> server;
+    if (options.flow && options.server.empty()) {
+      server = std::make_unique<RunServer>();
+      options.server = server->Address();
+    }
+    const LuaGame lua(options.gameFolder, options.scriptsFolder, options.server, options.flow);
     options.gameFolder = lua.GameFolder().string();
+    if (server && lua.ServerFolder().empty()) {
+      // Nothing to serve: the application's own configuration names its servers.
+      server.reset();
+      options.server.clear();
+    }
+    if (server) server->Publish(lua.ServerFolder());
+    PointAtServer(options);
     SetUpApplication(options);
     RunFrames(options, lua, out);
     return 0;
@@ -158,6 +208,8 @@ RunCommand::Options RunCommand::Parse(const std::vector<std::string>& args) {
       options.audioOut = args[++i];
     } else if (arg == "--scripts" && hasValue) {
       options.scriptsFolder = args[++i];
+    } else if (arg == "--server" && hasValue) {
+      options.server = ParseServer(args[++i]);
     } else if (arg == "--window") {
       options.window = true;
     } else if (arg.starts_with("--") || !options.gameFolder.empty()) {
@@ -189,6 +241,14 @@ void RunCommand::CheckScreenshotFolders(const Options& options) {
   }
 }
 
+// The game folder is the run's own copy by now.
+void RunCommand::PointAtServer(const Options& options) {
+  if (options.server.empty()) return;
+  DeveloperConfigFile::PointAt(
+      std::filesystem::path(options.gameFolder) / vesk::GameBootstrap::kDeveloperConfig,
+      options.server);
+}
+
 void RunCommand::SetUpApplication(const Options& options) {
   const std::filesystem::path game = std::filesystem::absolute(options.gameFolder);
   if (!std::filesystem::is_directory(game)) {
@@ -204,6 +264,9 @@ void RunCommand::SetUpApplication(const Options& options) {
   engine::ComponentRegistry::RegisterComponent<HelloBehaviour>(HelloBehaviour::kClassName);
   engine::RenderComponents::Register();
   TileMapComponents::Register();
+  vesk::StartupBehaviours::Register();
+  // As in a new process: no script of an earlier run waits for the UI root.
+  vesk::UIManager::setOnInit({});
   engine::SceneManager::RegisterSceneBuilder(
       kStartScene, [scene = game / kSceneFile](engine::Scene&) { SceneFile::Build(scene); });
 }
@@ -230,7 +293,11 @@ void RunCommand::RunFrames(const Options& options, const LuaGame& lua, std::ostr
     screen.SetPresenter([&window](const engine::RenderTarget& image) { window->Present(image); });
   }
   engine::SceneManager::LoadScene(kStartScene);
-  lua.Start();
+  if (options.flow) {
+    lua.Prepare();
+  } else {
+    lua.Start();
+  }
   int frames = 0;
   while (frames < options.frames && !(window && window->PollCloseRequested())) {
     const int frame = ++frames;
@@ -246,7 +313,15 @@ void RunCommand::RunFrames(const Options& options, const LuaGame& lua, std::ostr
                           : engine::RenderTarget(engine::Screen::Width(), engine::Screen::Height()),
                       shot.file);
     }
-    if (pacer) pacer->WaitForNextFrame();
+    if (pacer) {
+      pacer->WaitForNextFrame();
+    } else {
+      HoldForNetwork();
+    }
+  }
+  if (options.flow && !lua.Started()) {
+    throw std::runtime_error("the start-up flow did not enter the game in " +
+                             std::to_string(frames) + " frames (see the errors above)");
   }
   lua.CheckStarted();
   const double gameTime = engine::Time::GameTime();

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/assets/ComponentReaders.h"
+#include "engine/assets/DataFields.h"
 #include "engine/core/FileIo.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
@@ -32,9 +34,16 @@ class Builder {
       Fail("every scene object must be a JSON object");
     }
     const std::string name = description.value("name", "New Scene Object");
-    engine::SceneObject* object = engine::SceneObject::Create(name);
+    const bool rect = description.value("rect", false);
+    engine::SceneObject* object = engine::SceneObject::Create(
+        name, rect ? engine::TransformKind::Rect : engine::TransformKind::Plain);
     if (parent != nullptr) {
       object->GetTransform()->SetParent(parent->GetTransform(), false);
+    }
+    if (description.contains("layer")) object->SetLayer(Layer(description.at("layer")));
+    if (description.contains("transform")) {
+      SetFields(*object->GetTransform(), rect ? "RectTransform" : "Transform",
+                description.at("transform"));
     }
     // Before the components, so those of an inactive object wait for it.
     object->SetActive(description.value("active", true));
@@ -46,15 +55,43 @@ class Builder {
     }
   }
 
-  void AddComponent(engine::SceneObject& object, const json& type) {
-    if (!type.is_string()) {
+  int Layer(const json& layer) {
+    if (!layer.is_number_integer() || layer.get<int>() < 0 ||
+        layer.get<int>() >= engine::SceneObject::kLayerCount) {
+      Fail("\"layer\" must be a whole number from 0 to " +
+           std::to_string(engine::SceneObject::kLayerCount - 1));
+    }
+    return layer.get<int>();
+  }
+
+  // A class name, or {"type": class name, field: value, …} with the fields
+  // an object template would give it.
+  void AddComponent(engine::SceneObject& object, const json& entry) {
+    const json* type = entry.is_object() && entry.contains("type") ? &entry.at("type") : &entry;
+    if (!type->is_string()) {
       Fail("component types must be class names");
     }
-    const std::string className = type.get<std::string>();
+    const std::string className = type->get<std::string>();
     if (engine::ComponentRegistry::FindType(className) == nullptr) {
       Fail("unknown component type '" + className + "'");
     }
-    engine::ComponentRegistry::AddComponent(object, className);
+    engine::Component* component = engine::ComponentRegistry::AddComponent(object, className);
+    if (entry.is_object()) SetFields(*component, className, entry);
+  }
+
+  void SetFields(engine::Component& component, const std::string& className, json entry) {
+    if (!entry.is_object()) Fail("the fields of " + className + " must be an object");
+    entry.erase("type");
+    if (entry.empty()) return;
+    const engine::ComponentReaders::Reader* reader = engine::ComponentReaders::Find(className);
+    if (reader == nullptr) {
+      Fail("the component type '" + className + "' takes no fields");
+    }
+    try {
+      (*reader)(component, engine::DataFields::Parse(entry.dump()));
+    } catch (const std::runtime_error& error) {
+      Fail(className + ": " + error.what());
+    }
   }
 
   const json& Require(const json& object, const char* key, json::value_t type) {
@@ -89,7 +126,27 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
   }
 }
 
+bool Holds(const json& objects, std::string_view className) {
+  if (!objects.is_array()) return false;
+  for (const json& object : objects) {
+    if (!object.is_object()) continue;
+    for (const json& entry : object.value("components", json::array())) {
+      const json& type = entry.is_object() ? entry.value("type", json()) : entry;
+      if (type.is_string() && type.get<std::string>() == className) return true;
+    }
+    if (Holds(object.value("children", json::array()), className)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool SceneFile::Holds(const std::filesystem::path& file, std::string_view className) {
+  auto text = ReadWhole(file);
+  if (!text) return false;
+  const json document = json::parse(*text, nullptr, false);
+  return document.is_object() && cli::Holds(document.value("objects", json()), className);
+}
 
 void SceneFile::Build(const std::filesystem::path& file) {
   auto text = ReadWhole(file);

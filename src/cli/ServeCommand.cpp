@@ -79,8 +79,14 @@ bool SendAll(int connection, const char* data, std::size_t size) {
   return true;
 }
 
-bool SendFileRange(int connection, int file, std::uint64_t offset, std::uint64_t length) {
-  std::vector<char> buffer(kSendChunk);
+// `rate`: at most that many bytes a second (0: as fast as the client takes them).
+bool SendFileRange(int connection, int file, std::uint64_t offset, std::uint64_t length,
+                   std::uint64_t rate) {
+  const std::uint64_t chunk =
+      rate == 0 ? kSendChunk : std::clamp<std::uint64_t>(rate / 20, 1, kSendChunk);
+  std::vector<char> buffer(chunk);
+  const auto start = std::chrono::steady_clock::now();
+  std::uint64_t sent = 0;
   while (length > 0) {
     auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
     auto got = pread(file, buffer.data(), wanted, static_cast<off_t>(offset));
@@ -92,6 +98,12 @@ bool SendFileRange(int connection, int file, std::uint64_t offset, std::uint64_t
     }
     offset += static_cast<std::uint64_t>(got);
     length -= static_cast<std::uint64_t>(got);
+    sent += static_cast<std::uint64_t>(got);
+    if (rate > 0) {
+      std::this_thread::sleep_until(
+          start +
+          std::chrono::duration<double>(static_cast<double>(sent) / static_cast<double>(rate)));
+    }
   }
   return true;
 }
@@ -198,7 +210,14 @@ ServeCommand::Options ServeCommand::Parse(const std::vector<std::string>& args) 
   bool haveFolder = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto& arg = args[i];
-    if (arg == "--port" || arg == "--host") {
+    if (arg == "--rate") {
+      const auto rate = i + 1 < args.size() ? Number(args[i + 1]) : std::nullopt;
+      if (!rate || *rate == 0) {
+        throw std::invalid_argument("--rate takes bytes a second, a whole number from 1");
+      }
+      options.rate = *rate;
+      ++i;
+    } else if (arg == "--port" || arg == "--host") {
       if (i + 1 >= args.size()) {
         throw std::invalid_argument(arg + " needs a value");
       }
@@ -230,7 +249,8 @@ int ServeCommand::Run(const std::vector<std::string>& args, std::ostream& out) {
   try {
     options = Parse(args);
   } catch (const std::invalid_argument& e) {
-    out << "vesk serve: " << e.what() << "\nusage: vesk serve DIR [--port N] [--host H]\n";
+    out << "vesk serve: " << e.what()
+        << "\nusage: vesk serve DIR [--port N] [--host H] [--rate BYTES]\n";
     return 2;
   }
   std::error_code error;
@@ -239,6 +259,7 @@ int ServeCommand::Run(const std::vector<std::string>& args, std::ostream& out) {
     return 2;
   }
   root_ = std::filesystem::canonical(options.folder, error);
+  rate_ = options.rate;
   out_ = &out;
   if (int code = Listen(options, out); code != 0) {
     return code;
@@ -526,7 +547,7 @@ bool ServeCommand::AnswerFile(int connection, const Request& request, int fd,
   }
   head += keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
   bool sent = SendAll(connection, head.data(), head.size()) &&
-              (request.method != "GET" || SendFileRange(connection, fd, first, length));
+              (request.method != "GET" || SendFileRange(connection, fd, first, length, rate_));
   if (!sent) {
     ReportTimeOut(request);
   }

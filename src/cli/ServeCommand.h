@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -16,14 +17,15 @@ struct stat;
 
 namespace vesk::cli {
 
-// `vesk serve DIR [--port N] [--host H]`: a static file server for
+// `vesk serve DIR [--port N] [--host H] [--rate BYTES]`: a static file server for
 // development, so game developers can serve their resource folder to the
 // client. Answers GET and HEAD, single byte ranges (with If-Range), and keeps
 // connections alive. Only files below DIR are served: paths that would lead
 // elsewhere (through "..", encoded separators or links) are refused. Each
 // connection has a thread of its own, up to a limit; past it a connection is
 // answered 503. A send that the client does not take within the send time-out
-// closes its connection.
+// closes its connection. --rate sends each answer's body at most that many
+// bytes a second, to watch a client's download progress.
 class ServeCommand {
  public:
   static constexpr int kDefaultPort = 8000;
@@ -38,6 +40,7 @@ class ServeCommand {
     std::filesystem::path folder;
     std::string host = kDefaultHost;
     int port = kDefaultPort;
+    std::uint64_t rate = 0;  // bytes a second of each answer's body; 0: no limit
   };
 
   ServeCommand();
@@ -81,6 +84,7 @@ class ServeCommand {
 
   Limits limits_;
   std::filesystem::path root_;
+  std::uint64_t rate_ = 0;
   std::ostream* out_ = nullptr;
   std::mutex outMutex_;
   int listener_ = -1;

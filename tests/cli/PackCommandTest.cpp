@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/PackCommand.h"
 #include "cli/ProgressBar.h"
+#include "cli/VeskRun.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
@@ -113,17 +114,18 @@ TEST_F(PackCommandTest, PacksTheExampleGamesContent) {
                            "server/Android/wwwResource.txt", "app.apk"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "out" / file)) << file;
   }
-  std::ostringstream out;
-  std::ostringstream err;
   vesktest::TempDir data;
-  engine::ConsoleCapture console;
-  EXPECT_EQ(
-      CommandLine::Main({"run", Out() + "/app", "--frames", "3", "--data", data.Str()}, out, err),
-      0)
-      << err.str();
-  engine::Application::Reset();
-  EXPECT_THAT(console.Texts(), testing::Contains("DoMain2"));
-  EXPECT_THAT(console.Texts(), testing::Contains(testing::StartsWith("Greeter: 3 updates")));
+  const auto config = engine::FileIo::ReadText(Out() + "/app/developer_config.properties");
+  const RunResult result = RunVesk({"run", Out() + "/app", "--frames", "8", "--data", data.Str()});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  // The run pointed its own copy at the server it started, not the folder as given.
+  EXPECT_EQ(engine::FileIo::ReadText(Out() + "/app/developer_config.properties"), config);
+  EXPECT_THAT(result.console,
+              testing::Contains(testing::MatchesRegex(
+                  "get web site sure:http://127\\.0\\.0\\.1:[0-9]+/xml/qov\\.xml")));
+  // Through the start-up flow, with DIR/server served: the scripts start in frame 5.
+  EXPECT_THAT(result.console, testing::Contains("DoMain2"));
+  EXPECT_THAT(result.console, testing::Contains(testing::StartsWith("Greeter: 3 updates")));
 }
 
 TEST(ProgressBarTest, RedrawsOnlyWhenThePercentChanges) {

@@ -27,6 +27,8 @@
 namespace vesk::cli {
 namespace {
 
+// The example starts through the start-up flow: its own resource server on
+// loopback answers the version check, no update is due, and the scripts run.
 TEST(RunCommandTest, RunsTheExampleGameForThreeHundredFrames) {
   vesktest::TempDir data;
   const RunResult result =
@@ -34,23 +36,21 @@ TEST(RunCommandTest, RunsTheExampleGameForThreeHundredFrames) {
 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "ran 300 frames, 10.00 s of game time\n");
-  ASSERT_EQ(result.console.size(), 10u);
-  EXPECT_THAT(result.console[2], testing::MatchesRegex("luaPath:file:///.*/hello/lua\\.zpk"));
-  std::vector<std::string> lines = result.console;
-  lines.erase(lines.begin() + 2);
-  const std::vector<std::string> expected = {
-      "lua doInit",
-      "lua doInit1",
-      "DoMain1",
-      "Greeter: started in frame 0",
-      "DoMain2",
-      "Greeter: half a second later, frame 15 (t = 0.50 s)",
-      "Greeter: five more seconds, frame 165 (t = 5.50 s)",
-      "Greeter: 300 updates and 499 physics steps in 10.00 s of game time; 300 frames for the "
-      "scripts",
-      "mSingletonObj OnDestroy",
-  };
-  EXPECT_EQ(lines, expected);
+  using testing::MatchesRegex;
+  EXPECT_THAT(
+      result.console,
+      testing::ElementsAre(
+          "gamebootstrap  start()", MatchesRegex("AuthURL http://127\\.0\\.0\\.1:[0-9]+"),
+          "gamebootstrap  enter   onGame()",
+          "crash reporter: no application id is set; crash reports are off.",
+          MatchesRegex("get web site sure:http://127\\.0\\.0\\.1:[0-9]+/xml/qov\\.xml"),
+          "lua doInit", "lua doInit1", MatchesRegex("luaPath:file:///.*/hello/lua\\.zpk"),
+          "DoMain1", "Greeter: started in frame 5", "DoMain2",
+          "Greeter: half a second later, frame 20 (t = 0.67 s)",
+          "Greeter: five more seconds, frame 170 (t = 5.67 s)",
+          "Greeter: 295 updates and 492 physics steps in 10.00 s of game time; 295 frames for the "
+          "scripts",
+          "mSingletonObj OnDestroy"));
 }
 
 TEST(RunCommandTest, FrameCountIsAnOption) {
@@ -117,6 +117,22 @@ TEST(RunCommandTest, BadInputIsAClearError) {
        2,
        "--frames takes a whole number of frames, not '-1'"},
       {"stray argument", R"({"objects": []})", {"--fast"}, 2, "unexpected argument '--fast'"},
+      {"a server for a game without the start-up flow",
+       R"({"objects": []})",
+       {"--server", "http://127.0.0.1:1"},
+       2,
+       "--server is for a game whose start scene holds GameBootstrap"},
+      {"a server that is no address",
+       R"({"objects": [{"components": ["GameBootstrap"]}]})",
+       {"--server", "127.0.0.1:8000"},
+       2,
+       "--server takes the address of a resource server (http://HOST:PORT), not "
+       "'127.0.0.1:8000'"},
+      {"a bad layer",
+       R"({"objects": [{"layer": 99}]})",
+       {},
+       1,
+       "\"layer\" must be a whole number from 0 to 31"},
   };
   for (const BadRun& bad : cases) {
     vesktest::TempDir game;
@@ -233,11 +249,13 @@ TEST(RunCommandTest, TheExampleHearsTapsAndPlaysItsSound) {
 }
 
 TEST(RunCommandTest, AScreenshotWithoutACameraIsBlack) {
+  vesktest::TempDir game;
   vesktest::TempDir data;
   vesktest::TempDir out;
+  game.Write("scene.json", R"({"objects": [{"name": "A", "components": ["HelloBehaviour"]}]})");
   const std::string file = out.Str() + "/hello.png";
-  const RunResult result = RunVesk({"run", VESK_SOURCE_DIR "/examples/hello", "--frames", "2",
-                                    "--data", data.Str(), "--screenshot", "2:" + file});
+  const RunResult result = RunVesk(
+      {"run", game.Str(), "--frames", "2", "--data", data.Str(), "--screenshot", "2:" + file});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   auto image = ReadPng(file);
   ASSERT_TRUE(image);

@@ -127,16 +127,17 @@ class ServeCommandTest : public ::testing::Test {
     std::filesystem::create_directory_symlink(dir.Path(), dir.Path() / "site/escape");
     Start(ServeCommand::Limits{});
   }
-  void TearDown() override { StopServer(); }
 
   // Serves the site folder on a free port; returns once it listens.
-  void Start(ServeCommand::Limits limits) {
+  void Start(ServeCommand::Limits limits) { Start(limits, {}); }
+  void TearDown() override { StopServer(); }
+
+  void Start(ServeCommand::Limits limits, std::vector<std::string> more) {
     StopServer();
     out = std::make_unique<vesktest::LineSink>();
     command = std::make_unique<ServeCommand>(limits);
-    thread = std::thread([this] {
-      exitCode = command->Run({Site(), "--port", "0"}, out->Stream());
-    });
+    more.insert(more.begin(), {Site(), "--port", "0"});
+    thread = std::thread([this, more] { exitCode = command->Run(more, out->Stream()); });
     ASSERT_TRUE(out->WaitForLine("Serving ")) << out->Text();
   }
   void StopServer() {
@@ -368,19 +369,36 @@ TEST_F(ServeCommandTest, AClientThatStopsReadingIsCutOffAfterTheSendTimeOut) {
   EXPECT_EQ(Body(Ask(Get("/a.txt"))), "0123456789");
 }
 
+// A slowed answer still arrives whole, ranges included.
+TEST_F(ServeCommandTest, ARateLimitedAnswerArrivesWhole) {
+  dir.Write("site/big.bin", std::string(3000, 'x') + "end");
+  Start(ServeCommand::Limits{}, {"--rate", "100000"});
+  auto answer = Ask(Get("/big.bin"));
+  EXPECT_EQ(StatusLine(answer), "HTTP/1.1 200 OK");
+  EXPECT_EQ(Body(answer), std::string(3000, 'x') + "end");
+  answer =
+      Ask("GET /big.bin HTTP/1.1\r\nHost: x\r\nRange: bytes=2998-\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(Body(answer), "xxend");
+}
+
 TEST(ServeCommandArgsTest, ParsesOptionsWithDefaults) {
   auto options = ServeCommand::Parse({"res"});
   EXPECT_EQ(options.folder, "res");
   EXPECT_EQ(options.port, 8000);
   EXPECT_EQ(options.host, "127.0.0.1");
-  options = ServeCommand::Parse({"--port", "9001", "res", "--host", "0.0.0.0"});
+  EXPECT_EQ(options.rate, 0u);
+  options = ServeCommand::Parse({"--port", "9001", "res", "--host", "0.0.0.0", "--rate", "5000"});
   EXPECT_EQ(options.port, 9001);
   EXPECT_EQ(options.host, "0.0.0.0");
+  EXPECT_EQ(options.rate, 5000u);
   for (const auto& args : std::vector<std::vector<std::string>>{{},
                                                                 {"res", "--port"},
                                                                 {"res", "--port", "x"},
                                                                 {"res", "--port", "70000"},
                                                                 {"res", "other"},
+                                                                {"res", "--rate"},
+                                                                {"res", "--rate", "0"},
+                                                                {"res", "--rate", "fast"},
                                                                 {"res", "--verbose"}}) {
     EXPECT_THROW(ServeCommand::Parse(args), std::invalid_argument);
   }
@@ -395,7 +413,10 @@ TEST(ServeCommandArgsTest, WrongArgumentsEndWithAnExitCode) {
     std::string start;
   };
   std::vector<Case> cases = {
-      {{}, 2, "vesk serve: no folder to serve\nusage: vesk serve DIR [--port N] [--host H]\n"},
+      {{},
+       2,
+       "vesk serve: no folder to serve\nusage: vesk serve DIR [--port N] [--host H] [--rate "
+       "BYTES]\n"},
       {{(dir.Path() / "file.txt").string()}, 2, "vesk serve: not a folder: "},
       {{dir.Str(), "--port", "0", "--host", "no.such.host.invalid"}, 2, "vesk serve: unknown host"},
   };

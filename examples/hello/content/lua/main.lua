@@ -17,6 +17,12 @@ Game.tapper = require('game.Tapper').Listen(greeter)
 -- `--screenshot 60:dialog.png`).
 Game.ui = require('game.Welcome').Open(Game.greeter.this)
 
+-- The start-up flow's loading screen has done its work once the scripts run.
+local loading = engine.SceneObject.Find('/UIRoot/Bootstrap')
+if loading ~= nil then
+  loading:SetActive(false)
+end
+
 -- The frame function counts the frames the scripts saw.
 Game.frames = 0
 vesk.VeskLuaManager.Instance.updateFn = function()

@@ -24,6 +24,7 @@ void WebTransfer::Finish(CURLcode code) {
     error_ = head.statusLine;
   }
   finished_.store(true, std::memory_order_release);
+  inFlight_.End();
 }
 
 bool WebTransfer::OnBody(std::string_view piece) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/web/HttpResponseHead.h"
+#include "engine/web/NetworkActivity.h"
 #include "engine/web/ResponseBody.h"
 #include "engine/web/curl/CurlEasy.h"
 
@@ -53,6 +54,7 @@ class WebTransfer {
   std::atomic<bool> finished_{false};
   std::atomic<float> progress_{0};
   std::string error_;
+  NetworkActivity::Work inFlight_;
 };
 
 }  // namespace engine

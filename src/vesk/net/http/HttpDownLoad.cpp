@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/FileIo.h"
+#include "engine/web/NetworkActivity.h"
 #include "vesk/io/SafeRelativePath.h"
 #include "vesk/support/Log.h"
 
@@ -65,11 +66,13 @@ void HttpDownLoad::DownLoad(const std::string& url, const std::string& dirPath,
   }
   isStop.store(false);
   running_.store(true);
-  thread_ = std::thread(
-      [this, url, dirPath, fileName, callBack = std::move(callBack), timeouts = timeouts_] {
-        Run(url, dirPath, fileName, callBack, timeouts);
-        running_.store(false);
-      });
+  thread_ = std::thread([this, url, dirPath, fileName, callBack = std::move(callBack),
+                         timeouts = timeouts_,
+                         inFlight = std::make_shared<engine::NetworkActivity::Work>()] {
+    Run(url, dirPath, fileName, callBack, timeouts);
+    inFlight->End();
+    running_.store(false);
+  });
 }
 
 std::int64_t HttpDownLoad::GetLength(const std::string& url, bool& isSuccess) {

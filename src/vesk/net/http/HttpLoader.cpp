@@ -9,6 +9,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/web/HttpClient.h"
+#include "engine/web/NetworkActivity.h"
 #include "vesk/io/GameUtil.h"
 #include "vesk/io/PartFile.h"
 #include "vesk/io/SafeRelativePath.h"
@@ -188,7 +189,10 @@ ELoadState HttpLoader::StartWorker(std::function<void()> work, bool ownThread) {
     std::lock_guard lock(mutex_);
     ++runningWorkers_;
   }
-  auto finished = [this] {
+  // From the hand-over on, so the wait for a pool thread counts too.
+  auto inFlight = std::make_shared<engine::NetworkActivity::Work>();
+  auto finished = [this, inFlight] {
+    inFlight->End();
     std::lock_guard lock(mutex_);
     --runningWorkers_;
     workersDone_.notify_all();
