@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/FileIo.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "vesk/io/PartFile.h"
 
 namespace vesk::cli {
@@ -15,7 +15,7 @@ namespace {
 std::string_view KeyOf(std::string_view line) {
   const std::size_t equals = line.find('=');
   return equals == std::string_view::npos ? std::string_view()
-                                          : engine::Text::Trim(line.substr(0, equals));
+                                          : engine::TextTools::Trim(line.substr(0, equals));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "vesk/io/SafeRelativePath.h"
 
 namespace vesk::cli {
@@ -52,7 +52,7 @@ std::string ContentType(const std::filesystem::path& file) {
       {".zip", "application/zip"},
       {".lua", "text/plain; charset=utf-8"},
   };
-  auto found = kTypes.find(engine::Text::ToLower(file.extension().string()));
+  auto found = kTypes.find(engine::TextTools::ToLower(file.extension().string()));
   return found == kTypes.end() ? "application/octet-stream" : found->second;
 }
 
@@ -140,13 +140,13 @@ std::optional<ByteRange> ParseRange(const std::string& header, std::uint64_t siz
   if (!header.starts_with("bytes=") || header.find(',') != std::string::npos) {
     return std::nullopt;
   }
-  auto rangeText = std::string(engine::Text::Trim(header.substr(6)));
+  auto rangeText = std::string(engine::TextTools::Trim(header.substr(6)));
   auto dash = rangeText.find('-');
   if (dash == std::string::npos) {
     return std::nullopt;
   }
-  auto from = std::string(engine::Text::Trim(rangeText.substr(0, dash)));
-  auto to = std::string(engine::Text::Trim(rangeText.substr(dash + 1)));
+  auto from = std::string(engine::TextTools::Trim(rangeText.substr(0, dash)));
+  auto to = std::string(engine::TextTools::Trim(rangeText.substr(dash + 1)));
   ByteRange range;
   if (from.empty()) {
     auto suffix = Number(to);
@@ -438,9 +438,9 @@ std::optional<ServeCommand::Request> ServeCommand::ReadRequest(int connection,
     auto next = head.find("\r\n", at + 2);
     auto line = head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
     if (auto colon = line.find(':'); colon != std::string::npos) {
-      request
-          .headers[engine::Text::ToLower(std::string(engine::Text::Trim(line.substr(0, colon))))] =
-          std::string(engine::Text::Trim(line.substr(colon + 1)));
+      request.headers[engine::TextTools::ToLower(
+          std::string(engine::TextTools::Trim(line.substr(0, colon))))] =
+          std::string(engine::TextTools::Trim(line.substr(colon + 1)));
     }
     at = next;
   }
@@ -449,7 +449,7 @@ std::optional<ServeCommand::Request> ServeCommand::ReadRequest(int connection,
 
 std::optional<std::filesystem::path> ServeCommand::Resolve(const std::string& target) const {
   auto path = target.substr(0, target.find_first_of("?#"));
-  auto decoded = engine::Text::PercentDecode(path);
+  auto decoded = engine::TextTools::PercentDecode(path);
   if (!decoded || !decoded->starts_with("/")) {
     return std::nullopt;
   }
@@ -474,7 +474,7 @@ bool ServeCommand::Answer(int connection, const Request& request) {
       !request.Header("transfer-encoding").empty() ||
       (!request.Header("content-length").empty() && request.Header("content-length") != "0");
   bool keepAlive = request.version == "HTTP/1.1" && !hasBody &&
-                   engine::Text::ToLower(request.Header("connection")) != "close";
+                   engine::TextTools::ToLower(request.Header("connection")) != "close";
   auto reply = [&](int status, const std::string& reason, const std::string& extra,
                    const std::string& body) {
     Log(request.method + " " + request.target + " " + std::to_string(status));

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/platform/BuildSettings.h"
 #include "vesk/io/TelemetryReport.h"
 
@@ -41,7 +41,7 @@ class TelemetryQuery {
       rest = amp == std::string::npos ? "" : rest.substr(amp + 1);
       const auto equals = pair.find('=');
       if (equals == std::string::npos) throw std::invalid_argument("bad pair: " + pair);
-      const auto value = engine::Text::PercentDecode(pair.substr(equals + 1));
+      const auto value = engine::TextTools::PercentDecode(pair.substr(equals + 1));
       if (!value) throw std::invalid_argument("bad escape: " + pair);
       params_.emplace_back(pair.substr(0, equals), *value);
     }

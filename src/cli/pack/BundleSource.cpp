@@ -9,7 +9,7 @@
 #include "engine/assets/PngCodec.h"
 #include "engine/assets/TemplateParser.h"
 #include "engine/core/FileIo.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 namespace vesk::pack {
 namespace {
@@ -160,7 +160,7 @@ void BundleSource::ReadFile(const std::filesystem::path& file, const ContentFile
         return;
       case Kind::Shader:
         asset.type = AssetTypes::kShader;
-        if (engine::Text::Trim(TextOf(asset.bytes)).empty()) {
+        if (engine::TextTools::Trim(TextOf(asset.bytes)).empty()) {
           throw std::runtime_error("names no shader");
         }
         break;

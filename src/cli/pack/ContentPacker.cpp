@@ -17,7 +17,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/platform/BuildSettings.h"
 #include "vesk/assets/Xxtea.h"
 #include "vesk/io/GameUtil.h"
@@ -162,7 +162,7 @@ struct ContentPacker::Run {
     if (!expected.empty() && !signer) {
       throw PackError(settings, "sets list_signing_key: give its private key with --sign-key");
     }
-    if (!expected.empty() && signer->PublicKeyText() != engine::Text::Trim(expected)) {
+    if (!expected.empty() && signer->PublicKeyText() != engine::TextTools::Trim(expected)) {
       throw PackError(settings, "sets a list_signing_key that is not the public half of " +
                                     options.signKey.string());
     }

@@ -13,7 +13,7 @@
 #include "engine/assets/TemplateParser.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Texture2D.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 namespace engine {
 namespace {
@@ -93,7 +93,7 @@ std::unique_ptr<Object> BuiltInAssetLoaders::LoadData(const AssetSource& source)
 }
 
 std::unique_ptr<Object> BuiltInAssetLoaders::LoadShader(const AssetSource& source) {
-  std::string shaderName(Text::Trim(source.Text()));
+  std::string shaderName(TextTools::Trim(source.Text()));
   if (shaderName.empty()) throw std::runtime_error("names no shader");
   return std::make_unique<Shader>(Name(source), std::move(shaderName));
 }

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/core/FileIo.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/input/TouchTrackError.h"
 
 namespace engine {
@@ -126,7 +126,7 @@ TouchTrack TouchTrack::Parse(std::string_view text, std::string_view name) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Text::Trim(text.substr(start, end - start));
+    std::string_view line = TextTools::Trim(text.substr(start, end - start));
     start = end + 1;
     ++number;
     if (line.empty() || line.front() == '#') continue;

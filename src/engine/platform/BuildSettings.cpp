@@ -9,7 +9,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/core/FileIo.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 namespace engine {
 namespace {
@@ -33,9 +33,9 @@ std::map<std::string, std::string, std::less<>> Parse(const std::string& content
   std::istringstream in(content);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
-    std::string_view text = Text::Trim(line);
+    std::string_view text = TextTools::Trim(line);
     if (number == 1 && text.starts_with(kByteOrderMark)) {
-      text = Text::Trim(text.substr(kByteOrderMark.size()));
+      text = TextTools::Trim(text.substr(kByteOrderMark.size()));
     }
     if (text.empty() || text.front() == '#') {
       continue;
@@ -45,8 +45,8 @@ std::map<std::string, std::string, std::less<>> Parse(const std::string& content
       Console::Warning("build settings: line " + std::to_string(number) + " ignored");
       continue;
     }
-    values.insert_or_assign(std::string(Text::Trim(text.substr(0, equals))),
-                            std::string(Text::Trim(text.substr(equals + 1))));
+    values.insert_or_assign(std::string(TextTools::Trim(text.substr(0, equals))),
+                            std::string(TextTools::Trim(text.substr(equals + 1))));
   }
   return values;
 }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ std::int64_t WholeNumber(std::string_view text) {
 }  // namespace
 
 void HttpHeadParser::Line(std::string_view line) {
-  line = Text::Trim(line);
+  line = TextTools::Trim(line);
   if (line.starts_with("HTTP/")) {
     StatusLine(line);
   } else if (line.empty()) {
@@ -44,8 +44,8 @@ void HttpHeadParser::Field(std::string_view line) {
   if (colon == std::string_view::npos) {
     return;
   }
-  auto name = Text::ToLower(Text::Trim(line.substr(0, colon)));
-  auto value = std::string(Text::Trim(line.substr(colon + 1)));
+  auto name = TextTools::ToLower(TextTools::Trim(line.substr(0, colon)));
+  auto value = std::string(TextTools::Trim(line.substr(colon + 1)));
   if (name == "content-length") {
     head_.contentLength = WholeNumber(value);
   }

@@ -1,11 +1,11 @@
 #include "engine/web/HttpResponseHead.h"
 
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 namespace engine {
 
 std::string HttpResponseHead::Header(std::string_view name) const {
-  auto wanted = Text::ToLower(name);
+  auto wanted = TextTools::ToLower(name);
   std::string value;
   bool found = false;
   for (const auto& [fieldName, fieldValue] : headers) {

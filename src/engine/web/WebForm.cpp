@@ -1,6 +1,6 @@
 #include "engine/web/WebForm.h"
 
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 namespace engine {
 
@@ -14,8 +14,8 @@ std::string WebForm::Encoded() const {
     if (!encoded.empty()) {
       encoded += '&';
     }
-    encoded += Text::PercentEncode(name, Text::PercentStyle::Unreserved) + "=" +
-               Text::PercentEncode(value, Text::PercentStyle::Unreserved);
+    encoded += TextTools::PercentEncode(name, TextTools::PercentStyle::Unreserved) + "=" +
+               TextTools::PercentEncode(value, TextTools::PercentStyle::Unreserved);
   }
   return encoded;
 }

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/VolumeCheck.h"
 #include "engine/core/Console.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/WaitForNextFrame.h"
@@ -105,11 +105,11 @@ void SoundManager::StopMusic() {
 }
 
 std::shared_ptr<SMSound> SoundManager::PlaySound(const std::string& name) {
-  return PlaySound("sounds/" + engine::Text::ToLower(name) + ".zpk", name);
+  return PlaySound("sounds/" + engine::TextTools::ToLower(name) + ".zpk", name);
 }
 
 std::shared_ptr<SMSound> SoundManager::PlaySoundUI(const std::string& name) {
-  return PlaySoundUI("sounds/" + engine::Text::ToLower(name) + ".zpk", name);
+  return PlaySoundUI("sounds/" + engine::TextTools::ToLower(name) + ".zpk", name);
 }
 
 std::shared_ptr<SMSound> SoundManager::PlaySound(const std::string& bundle,

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/platform/BuildSettings.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/storage/StoredSettings.h"
@@ -31,7 +31,7 @@ std::string SignKey() {
 }
 
 std::string Escape(std::string_view value) {
-  return engine::Text::PercentEncode(value, engine::Text::PercentStyle::Unreserved);
+  return engine::TextTools::PercentEncode(value, engine::TextTools::PercentStyle::Unreserved);
 }
 
 // A stored version part as two characters: "" is "00", "7" is "07".

@@ -7,7 +7,7 @@
 
 #include "engine/core/Console.h"
 #include "engine/core/Formatter.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/platform/BuildSettings.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/DebugMode.h"
@@ -17,7 +17,7 @@ namespace {
 
 // A whole decimal number with an optional sign, white space around it allowed.
 std::optional<std::int32_t> ParseDecimal(std::string_view text) {
-  text = engine::Text::Trim(text);
+  text = engine::TextTools::Trim(text);
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (!text.empty() && text.front() == '-') {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/web/HttpHeaderField.h"
 #include "engine/web/WebSettings.h"
 
@@ -29,7 +29,7 @@ CurlEasy::~CurlEasy() {
 
 // An https address may only lead to https addresses.
 std::string CurlEasy::RedirectProtocols(std::string_view url) {
-  return Text::ToLower(url.substr(0, 8)) == "https://" ? "https" : "http,https";
+  return TextTools::ToLower(url.substr(0, 8)) == "https://" ? "https" : "http,https";
 }
 
 void CurlEasy::Prepare(const std::string& method, const std::string& url,

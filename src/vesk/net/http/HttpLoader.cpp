@@ -6,7 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Formatter.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/core/ThreadPool.h"
 #include "engine/web/HttpClient.h"
 #include "engine/web/NetworkActivity.h"
@@ -509,8 +509,8 @@ std::map<std::string, std::string> HttpLoader::ToDictionary(const std::vector<st
 std::string HttpLoader::ParameterText(const HttpArgs& args) {
   std::string text;
   for (const auto& [key, value] : args) {
-    text +=
-        "&" + key + "=" + engine::Text::PercentEncode(value, engine::Text::PercentStyle::FormPlus);
+    text += "&" + key + "=" +
+            engine::TextTools::PercentEncode(value, engine::TextTools::PercentStyle::FormPlus);
   }
   return text.empty() ? text : text.substr(1);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Console.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/platform/BuildSettings.h"
 #include "vesk/support/Base64.h"
 #include "vesk/support/Ed25519.h"
@@ -16,7 +16,7 @@ ListSignatureVerifier ListSignatureVerifier::FromBuildSettings() {
 }
 
 ListSignatureVerifier::ListSignatureVerifier(std::string publicKeyText)
-    : publicKeyText_(engine::Text::Trim(publicKeyText)) {
+    : publicKeyText_(engine::TextTools::Trim(publicKeyText)) {
   if (!Required()) return;
   keyIsValid_ = Ed25519::IsPublicKeyText(publicKeyText_);
   if (!keyIsValid_) {
@@ -35,7 +35,7 @@ bool ListSignatureVerifier::Accepts(std::span<const std::uint8_t> fileBytes,
   if (!keyIsValid_ || !signatureText) return false;
   std::vector<std::uint8_t> signature;
   try {
-    signature = Base64::Decode(engine::Text::Trim(*signatureText));
+    signature = Base64::Decode(engine::TextTools::Trim(*signatureText));
   } catch (const std::invalid_argument&) {
     return false;
   }

@@ -6,7 +6,7 @@
 
 #include "engine/core/FileIo.h"
 #include "engine/core/Formatter.h"
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/WaitForSecondsRealtime.h"
 #include "vesk/io/GameUtil.h"
@@ -30,7 +30,7 @@ constexpr float kTaskTimeout = 200;
 // A CR that a list with CRLF line ends leaves on the MD5 field does not
 // make every file fail its check.
 std::string ListDigest(std::string_view md5) {
-  return engine::Text::ToLower(engine::Text::Trim(md5));
+  return engine::TextTools::ToLower(engine::TextTools::Trim(md5));
 }
 
 std::optional<std::string> DigestOf(const std::string& file) {

@@ -8,7 +8,7 @@ namespace engine {
 
 // Small text helpers for the parsers of settings files and HTTP headers, and
 // the one percent-encoding of texts in addresses and form bodies.
-class Text {
+class TextTools {
  public:
   // Which bytes PercentEncode keeps and how it writes the others.
   enum class PercentStyle {

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 namespace engine {
 namespace {
 
-TEST(TextTest, TrimRemovesOuterWhiteSpaceOnly) {
+TEST(TextToolsTest, TrimRemovesOuterWhiteSpaceOnly) {
   const std::vector<std::pair<std::string_view, std::string_view>> cases = {
       {"", ""},
       {" \t\r\n\f\v", ""},
@@ -19,20 +19,20 @@ TEST(TextTest, TrimRemovesOuterWhiteSpaceOnly) {
       {"\tkey=value\r\n", "key=value"},
   };
   for (const auto& [text, trimmed] : cases) {
-    EXPECT_EQ(Text::Trim(text), trimmed) << "'" << text << "'";
+    EXPECT_EQ(TextTools::Trim(text), trimmed) << "'" << text << "'";
   }
 }
 
-TEST(TextTest, ToLowerChangesAsciiLettersOnly) {
-  EXPECT_EQ(Text::ToLower("Content-Length"), "content-length");
-  EXPECT_EQ(Text::ToLower("\xC3\x84"
-                          "B"),
+TEST(TextToolsTest, ToLowerChangesAsciiLettersOnly) {
+  EXPECT_EQ(TextTools::ToLower("Content-Length"), "content-length");
+  EXPECT_EQ(TextTools::ToLower("\xC3\x84"
+                               "B"),
             "\xC3\x84"
             "b");
 }
 
-TEST(TextTest, PercentEncodeKeepsEachStylesSetAndEscapesEveryOtherByte) {
-  using Style = Text::PercentStyle;
+TEST(TextToolsTest, PercentEncodeKeepsEachStylesSetAndEscapesEveryOtherByte) {
+  using Style = TextTools::PercentStyle;
   struct Case {
     std::string_view text;
     std::string_view unreserved;
@@ -49,12 +49,12 @@ TEST(TextTest, PercentEncodeKeepsEachStylesSetAndEscapesEveryOtherByte) {
       {std::string_view("\0\r\n", 3), "%00%0D%0A", "%00%0d%0a"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Text::PercentEncode(c.text, Style::Unreserved), c.unreserved) << c.text;
-    EXPECT_EQ(Text::PercentEncode(c.text, Style::FormPlus), c.formPlus) << c.text;
+    EXPECT_EQ(TextTools::PercentEncode(c.text, Style::Unreserved), c.unreserved) << c.text;
+    EXPECT_EQ(TextTools::PercentEncode(c.text, Style::FormPlus), c.formPlus) << c.text;
   }
 }
 
-TEST(TextTest, PercentDecodeRestoresBytesAndRefusesBrokenEscapes) {
+TEST(TextToolsTest, PercentDecodeRestoresBytesAndRefusesBrokenEscapes) {
   struct Case {
     std::string_view text;
     std::optional<std::string> decoded;
@@ -73,7 +73,7 @@ TEST(TextTest, PercentDecodeRestoresBytesAndRefusesBrokenEscapes) {
       {"%00", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Text::PercentDecode(c.text), c.decoded) << c.text;
+    EXPECT_EQ(TextTools::PercentDecode(c.text), c.decoded) << c.text;
   }
 }
 

@@ -1,10 +1,10 @@
-#include "engine/core/Text.h"
+#include "engine/core/TextTools.h"
 
 #include <algorithm>
 
 namespace engine {
 
-std::string_view Text::Trim(std::string_view text) {
+std::string_view TextTools::Trim(std::string_view text) {
   constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
   const auto first = text.find_first_not_of(kWhiteSpace);
   if (first == std::string_view::npos) {
@@ -13,7 +13,7 @@ std::string_view Text::Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
-std::string Text::ToLower(std::string_view text) {
+std::string TextTools::ToLower(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -27,17 +27,17 @@ bool IsAsciiAlphanumeric(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-bool Keeps(Text::PercentStyle style, unsigned char c) {
+bool Keeps(TextTools::PercentStyle style, unsigned char c) {
   if (IsAsciiAlphanumeric(c) || c == '-' || c == '.' || c == '_') {
     return true;
   }
-  std::string_view more = style == Text::PercentStyle::Unreserved ? "~" : "!*()";
+  std::string_view more = style == TextTools::PercentStyle::Unreserved ? "~" : "!*()";
   return more.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
 
-std::string Text::PercentEncode(std::string_view text, PercentStyle style) {
+std::string TextTools::PercentEncode(std::string_view text, PercentStyle style) {
   const char* digits = style == PercentStyle::Unreserved ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string encoded;
   encoded.reserve(text.size());
@@ -66,7 +66,7 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::optional<std::string> Text::PercentDecode(std::string_view text) {
+std::optional<std::string> TextTools::PercentDecode(std::string_view text) {
   std::string decoded;
   decoded.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
