@@ -43,6 +43,10 @@ std::string DeveloperConfigFile::PointedAt(std::string_view text, const std::str
 }
 
 void DeveloperConfigFile::PointAt(const std::filesystem::path& file, const std::string& address) {
+  // An application shipped without one keeps none: the start-up flow reports
+  // that on its load-error dialog, as on a device.
+  std::error_code error;
+  if (!std::filesystem::exists(file, error) && !error) return;
   std::optional<std::string> text;
   try {
     text = engine::FileIo::ReadText(file);

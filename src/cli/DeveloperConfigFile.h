@@ -15,8 +15,8 @@ class DeveloperConfigFile {
   // The configuration text with the login and the resource server both at
   // `address`; every other line as it was, missing keys added at the end.
   static std::string PointedAt(std::string_view text, const std::string& address);
-  // Rewrites the file so; throws std::runtime_error naming it when it
-  // cannot be read or written.
+  // Rewrites the file so, when there is one; throws std::runtime_error
+  // naming it when it cannot be read or written.
   static void PointAt(const std::filesystem::path& file, const std::string& address);
 };
 

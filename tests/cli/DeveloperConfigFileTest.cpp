@@ -37,20 +37,23 @@ TEST(DeveloperConfigFileTest, PointsBothServersAtTheAddressAndKeepsTheRest) {
   }
 }
 
-TEST(DeveloperConfigFileTest, RewritesTheFileAndRefusesAMissingOne) {
+TEST(DeveloperConfigFileTest, RewritesTheFileLeavesAMissingOneMissingAndRefusesAFolder) {
   vesktest::TempDir folder;
   folder.Write("developer_config.properties", "U8_AUTH_URL=http://old/\nresid=qov\n");
   DeveloperConfigFile::PointAt(folder.Path() / "developer_config.properties", "http://a:1");
   EXPECT_EQ(engine::FileIo::ReadText(folder.Path() / "developer_config.properties"),
             "U8_AUTH_URL=http://a:1/\nresid=qov\nassetDomain=http://a:1\n");
+  // An application without one keeps none: the flow reports it on its dialog.
+  DeveloperConfigFile::PointAt(folder.Path() / "none.properties", "http://a:1");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none.properties"));
+  std::filesystem::create_directory(folder.Path() / "folder.properties");
   try {
-    DeveloperConfigFile::PointAt(folder.Path() / "none.properties", "http://a:1");
-    FAIL() << "a missing file was rewritten";
+    DeveloperConfigFile::PointAt(folder.Path() / "folder.properties", "http://a:1");
+    FAIL() << "a folder was taken for the configuration";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),
-              "cannot read " + (folder.Path() / "none.properties").string());
+              "cannot read " + (folder.Path() / "folder.properties").string());
   }
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none.properties"));
 }
 
 }  // namespace
