@@ -1,8 +1,5 @@
 #include "vesk/io/MobileUtil.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +13,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
 #include "vesk/support/Log.h"
+#include "vesk/support/Md5.h"
 
 namespace vesk {
 namespace {
@@ -69,17 +67,6 @@ std::ofstream OpenForWriting(const std::string& relaPath, std::ios::openmode mod
 
 void AddOwnerWrite(const fs::path& path) {
   fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
-}
-
-std::string Hex(std::span<const unsigned char> bytes) {
-  constexpr std::string_view kDigits = "0123456789abcdef";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (unsigned char byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0F]);
-  }
-  return text;
 }
 
 }  // namespace
@@ -241,13 +228,7 @@ std::uint32_t MobileUtil::GenCheckSum(std::span<const std::uint8_t> content) {
 }
 
 std::string MobileUtil::GenMD5(std::span<const std::uint8_t> dataToHash) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_Digest(dataToHash.data(), dataToHash.size(), digest.data(), &length, EVP_md5(),
-                 nullptr) != 1) {
-    throw std::runtime_error("MD5 digest failed");
-  }
-  return Hex(std::span(digest.data(), length));
+  return Md5::Of(dataToHash);
 }
 
 std::optional<std::string> MobileUtil::GenFileMD5(std::string_view path) {

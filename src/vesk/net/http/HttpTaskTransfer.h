@@ -9,8 +9,8 @@
 
 #include "vesk/io/PartFile.h"
 #include "vesk/net/http/HttpLoader.h"
-#include "vesk/net/http/ReceivedMd5.h"
 #include "vesk/net/http/TransferProgress.h"
+#include "vesk/support/Md5.h"
 
 namespace engine {
 class HttpClient;
@@ -60,7 +60,7 @@ class HttpTaskTransfer {
   const std::atomic<bool>& shouldStop_;
   std::filesystem::path target_;
   std::optional<PartFile> part_;
-  std::optional<ReceivedMd5> digest_;
+  std::optional<Md5> digest_;
   bool inPlace_ = false;
   TransferProgress progress_;
   std::int64_t received_ = 0;

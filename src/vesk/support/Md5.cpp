@@ -1,4 +1,4 @@
-#include "vesk/net/http/ReceivedMd5.h"
+#include "vesk/support/Md5.h"
 
 #include <openssl/evp.h>
 
@@ -7,7 +7,7 @@
 
 namespace vesk {
 
-struct ReceivedMd5::Context {
+struct Md5::Context {
   Context() : md(EVP_MD_CTX_new()) {
     if (md == nullptr) {
       throw std::runtime_error("MD5 digest failed");
@@ -20,23 +20,29 @@ struct ReceivedMd5::Context {
   EVP_MD_CTX* md;
 };
 
-ReceivedMd5::ReceivedMd5() : context_(std::make_unique<Context>()) { Restart(); }
+Md5::Md5() : context_(std::make_unique<Context>()) { Restart(); }
 
-ReceivedMd5::~ReceivedMd5() = default;
+Md5::~Md5() = default;
 
-void ReceivedMd5::Restart() {
+void Md5::Restart() {
   if (EVP_DigestInit_ex(context_->md, EVP_md5(), nullptr) != 1) {
     throw std::runtime_error("MD5 digest failed");
   }
 }
 
-void ReceivedMd5::Add(std::string_view piece) {
+void Md5::Add(std::string_view piece) {
   if (EVP_DigestUpdate(context_->md, piece.data(), piece.size()) != 1) {
     throw std::runtime_error("MD5 digest failed");
   }
 }
 
-std::string ReceivedMd5::Finish() {
+std::string Md5::Of(std::span<const std::uint8_t> bytes) {
+  Md5 md5;
+  md5.Add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return md5.Finish();
+}
+
+std::string Md5::Finish() {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
   if (EVP_DigestFinal_ex(context_->md, digest.data(), &length) != 1) {
