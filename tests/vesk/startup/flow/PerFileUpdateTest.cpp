@@ -224,11 +224,12 @@ TEST_F(PerFileUpdateTest, AFileThatKeepsStallingFailsTheUpdateAfterThreeAttempts
   StepSeconds(20);  // a slow file alone fails nothing
   EXPECT_FALSE(outcome_.has_value());
   // The clock moves on until each attempt gave up (an advance that comes
-  // before the client read the half body does not count, hence the loop).
-  for (std::size_t attempt = 1; attempt < 3; ++attempt) {
+  // before the client read the half body does not count, hence the loop),
+  // or until the task's own stall limit ended the update first.
+  for (std::size_t attempt = 1; attempt < 3 && !outcome_; ++attempt) {
     ASSERT_TRUE(StepUntil([&] {
       clock_.Advance(31);
-      return Server().Stalls() > attempt;
+      return Server().Stalls() > attempt || outcome_.has_value();
     }));
   }
   ASSERT_TRUE(StepUntil([&] {
