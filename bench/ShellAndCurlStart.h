@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 // Every row that runs the curl command pays for starting a shell and curl;
@@ -47,6 +49,28 @@ inline double ShellAndCurlStartMs() {
 inline void ReportWithoutStart(benchmark::State& state, double totalMs) {
   state.counters["after_start_ms"] =
       totalMs / static_cast<double>(state.iterations()) - ShellAndCurlStartMs();
+}
+
+// The timed loop of a curl row: runs `command` once per iteration, with
+// `outputFolder` emptied (untimed) before each run, then reports the time
+// without the start as ReportWithoutStart does.
+inline void RunCurlRow(benchmark::State& state, const std::string& command,
+                       const std::filesystem::path& outputFolder) {
+  ShellAndCurlStartMs();  // measured once, before the timed loop
+  double totalMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(outputFolder);
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+    totalMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  ReportWithoutStart(state, totalMs);
 }
 
 }  // namespace benchhttp

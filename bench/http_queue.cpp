@@ -110,21 +110,7 @@ void BM_CurlCommand(benchmark::State& state) {
                  (parallel > 1 ? "--parallel --parallel-max " + std::to_string(parallel) + " "
                                : std::string()) +
                  "-K " + (fixture.dir.Path() / "curl.cfg").string();
-  benchhttp::ShellAndCurlStartMs();  // measured once, before the timed loop
-  double totalMs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove_all(fixture.dir.Path() / "curl");
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("curl failed");
-      return;
-    }
-    totalMs +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  }
-  benchhttp::ReportWithoutStart(state, totalMs);
+  benchhttp::RunCurlRow(state, command, fixture.dir.Path() / "curl");
   state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
 }
 BENCHMARK(BM_CurlCommand)

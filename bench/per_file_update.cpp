@@ -109,21 +109,7 @@ void BM_CurlParallel8(benchmark::State& state) {
   auto& fixture = Shared();
   auto command = "curl -s --create-dirs --parallel --parallel-max 8 -K " +
                  (fixture.dir.Path() / "curl.cfg").string();
-  benchhttp::ShellAndCurlStartMs();  // measured once, before the timed loop
-  double totalMs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove_all(fixture.dir.Path() / "curl");
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("curl failed");
-      return;
-    }
-    totalMs +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  }
-  benchhttp::ReportWithoutStart(state, totalMs);
+  benchhttp::RunCurlRow(state, command, fixture.dir.Path() / "curl");
   state.SetBytesProcessed(state.iterations() * kFiles * static_cast<std::int64_t>(kFileSize));
 }
 BENCHMARK(BM_CurlParallel8)

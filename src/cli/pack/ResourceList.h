@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vesk/startup/AssetConfig.h"
+#include "vesk/startup/flow/ResourceListText.h"
 
 namespace vesk::pack {
 
@@ -12,7 +13,7 @@ namespace vesk::pack {
 // lines joined by "\n", in the order of the paths.
 class ResourceList {
  public:
-  static constexpr const char* kFileName = "wwwResource.txt";
+  static constexpr const char* kFileName = ::vesk::ResourceListText::kFileName;
 
   // The entries of `files` (paths relative to `folder`), sorted by path.
   // Throws std::runtime_error for a file that cannot be read or exceeds the

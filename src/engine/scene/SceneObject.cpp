@@ -92,6 +92,11 @@ SceneObject* SceneObject::Find(std::string_view path) {
   return FindInScene(SceneManager::PersistentScene(), names, rooted);
 }
 
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+  Transform* child = GetTransform()->Find(path);
+  return child != nullptr ? child->GetSceneObject() : nullptr;
+}
+
 SceneObject* SceneObject::Instantiate(const SceneObject& original, Transform* parent,
                                       bool instantiateInWorldSpace) {
   return SceneGraph::Instantiate(original, parent, instantiateInWorldSpace);

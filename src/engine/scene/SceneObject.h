@@ -29,6 +29,9 @@ class SceneObject final : public Object {
   // An active object by path: "/Root/Child" starts at a root object, while
   // "Panel/Button" or "Button" match wherever the trailing names lead.
   static SceneObject* Find(std::string_view path);
+  // The object at `path` ("bottom/bar") below this one, active or not, or
+  // nullptr.
+  SceneObject* FindChild(std::string_view path) const;
   // A deep copy of `original` with its children and components; the copy is
   // named with "(Clone)" appended. Without a parent it becomes a root of the
   // active scene at the original's world position and rotation; with one it

@@ -30,15 +30,13 @@ DialogQueue& Queue() {
 }
 
 void SetChildText(engine::SceneObject& root, std::string_view path, std::string_view text) {
-  engine::Transform* child = root.GetTransform()->Find(path);
-  auto* graphic =
-      child != nullptr ? child->GetSceneObject()->GetComponent<engine::Text>() : nullptr;
+  engine::SceneObject* child = root.FindChild(path);
+  auto* graphic = child != nullptr ? child->GetComponent<engine::Text>() : nullptr;
   if (graphic != nullptr) graphic->SetText(std::string(text));
 }
 
 void SetChildActive(engine::SceneObject& root, std::string_view path, bool active) {
-  engine::Transform* child = root.GetTransform()->Find(path);
-  if (child != nullptr) child->GetSceneObject()->SetActive(active);
+  if (engine::SceneObject* child = root.FindChild(path)) child->SetActive(active);
 }
 
 UIDialogView& ViewOf(engine::SceneObject& go) {

@@ -146,6 +146,18 @@ TEST_F(HierarchyTest, AnInactiveParentMakesItsChildrenInactiveInTheHierarchy) {
   EXPECT_FALSE(grandchild->GetSceneObject()->ActiveInHierarchy()) << "child still off itself";
 }
 
+TEST_F(HierarchyTest, FindChildFollowsAPathBelowTheObjectActiveOrNot) {
+  Transform* root = Make("root");
+  Transform* bar = Make("bar", Make("bottom", root));
+  Transform* progress = Make("progress", bar);
+  progress->GetSceneObject()->SetActive(false);
+  SceneObject& go = *root->GetSceneObject();
+  EXPECT_EQ(go.FindChild("bottom/bar"), bar->GetSceneObject());
+  EXPECT_EQ(go.FindChild("bottom/bar/progress"), progress->GetSceneObject());
+  EXPECT_EQ(go.FindChild("bar"), nullptr) << "a path starts at the object's own children";
+  EXPECT_EQ(go.FindChild("bottom/missing"), nullptr);
+}
+
 TEST_F(HierarchyTest, LayersAreZeroToThirtyOne) {
   auto* object = SceneObject::Create("o");
   object->SetLayer(31);

@@ -29,18 +29,13 @@
 namespace vesk {
 namespace {
 
-engine::SceneObject* Child(const engine::SceneObject& root, std::string_view path) {
-  engine::Transform* child = root.GetTransform()->Find(path);
-  return child != nullptr ? child->GetSceneObject() : nullptr;
-}
-
 engine::Image* ImageOf(const engine::SceneObject& root, std::string_view path) {
-  engine::SceneObject* child = Child(root, path);
+  engine::SceneObject* child = root.FindChild(path);
   return child != nullptr ? child->GetComponent<engine::Image>() : nullptr;
 }
 
 void Deactivate(const engine::SceneObject& root, std::string_view path) {
-  if (engine::SceneObject* child = Child(root, path)) child->SetActive(false);
+  if (engine::SceneObject* child = root.FindChild(path)) child->SetActive(false);
 }
 
 void Report(int point) {
@@ -215,7 +210,7 @@ engine::Image* GameBootstrap::LogoImage(engine::SceneObject& screen) const {
   engine::Image* image = ImageOf(screen, "Image");
   if (engine::Application::Platform() == engine::RuntimePlatform::WindowsPlayer) {
     Deactivate(screen, "Image");
-    if (engine::SceneObject* pc = Child(screen, "ImagePC")) {
+    if (engine::SceneObject* pc = screen.FindChild("ImagePC")) {
       pc->SetActive(true);
       image = pc->GetComponent<engine::Image>();
     }

@@ -58,8 +58,7 @@ std::string ByLanguage(int language, std::string_view chinese, std::string_view 
 int Language() { return AbLanguageManager::LocalLanguage(); }
 
 engine::SceneObject* Child(const engine::Behaviour& behaviour, std::string_view path) {
-  engine::Transform* child = behaviour.GetSceneObject()->GetTransform()->Find(path);
-  return child != nullptr ? child->GetSceneObject() : nullptr;
+  return behaviour.GetSceneObject()->FindChild(path);
 }
 
 template <typename T>

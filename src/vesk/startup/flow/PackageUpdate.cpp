@@ -17,6 +17,7 @@
 #include "vesk/io/ZipReader.h"
 #include "vesk/startup/CurrentBundleVersion.h"
 #include "vesk/startup/GameConfig.h"
+#include "vesk/startup/flow/GameBootstrap.h"
 #include "vesk/support/Log.h"
 #include "vesk/ui/language/AbLanguageManager.h"
 
@@ -75,10 +76,6 @@ PackageUpdate::~PackageUpdate() {
   }
 }
 
-std::string PackageUpdate::UncompressedKey() {
-  return "UncompressedKey" + std::to_string(CurrentBundleVersion::versionCode);
-}
-
 std::string PackageUpdate::UnpackTarget() {
   return engine::Application::PersistentDataPath() + "/" +
          std::to_string(CurrentBundleVersion::versionCode) + "/" +
@@ -86,7 +83,7 @@ std::string PackageUpdate::UnpackTarget() {
 }
 
 void PackageUpdate::onUnzipSuccess() {
-  engine::StoredSettings::SetInt(UncompressedKey(), 1);
+  engine::StoredSettings::SetInt(GameBootstrap::UncompressedKey(), 1);
   unZipOver_.store(true);
 }
 
@@ -358,7 +355,7 @@ engine::FrameTask PackageUpdate::UnpackAllRes() {
       PathUtil::GetAssetBundleFilePath(GameUtil::assetbundleKey() + "res.zip");
   co_await UnpackFiles(archive, UnpackTarget(), true);
   if (!unzipFail) {
-    engine::StoredSettings::SetInt(UncompressedKey(), 1);
+    engine::StoredSettings::SetInt(GameBootstrap::UncompressedKey(), 1);
   }
   co_await engine::WaitForNextFrame();
   m_loadTry = 0;

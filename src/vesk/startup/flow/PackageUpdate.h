@@ -46,8 +46,6 @@ class PackageUpdate {
   static void onUnzipSuccess();
   static bool unZipOver() { return unZipOver_.load(); }
   static void setUnZipOver(bool value) { unZipOver_.store(value); }
-  // The stored-settings key of the finished first-start unpack.
-  static std::string UncompressedKey();
   // Where packages are unpacked: the writable folder + "/" + version code +
   // "/" + the platform folder + "/".
   static std::string UnpackTarget();

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "vesk/startup/flow/ResourceListText.h"
+#include "vesk/startup/flow/VersionFile.h"
+
 namespace vesk {
 
 class SafeRelativePath;
@@ -20,8 +23,8 @@ class StagedCommit {
  public:
   static constexpr std::string_view kStageFolder = "hashtmp/stage/";
   static constexpr std::string_view kMarker = "hashtmp/commit";
-  static constexpr std::string_view kResourceList = "wwwResource.txt";
-  static constexpr std::string_view kVersionFile = "newVersion.txt";
+  static constexpr std::string_view kResourceList = ResourceListText::kFileName;
+  static constexpr std::string_view kVersionFile = VersionFile::kFileName;
 
   // Where the update stages `name`.
   static std::string StagedPath(std::string_view name);

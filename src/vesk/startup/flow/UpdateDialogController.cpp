@@ -16,8 +16,7 @@ namespace vesk {
 namespace {
 
 engine::SceneObject* Child(const engine::Behaviour& behaviour, std::string_view path) {
-  engine::Transform* child = behaviour.GetSceneObject()->GetTransform()->Find(path);
-  return child != nullptr ? child->GetSceneObject() : nullptr;
+  return behaviour.GetSceneObject()->FindChild(path);
 }
 
 }  // namespace
@@ -81,8 +80,8 @@ engine::Text* UpdateDialogController::WireButton(std::string_view path,
       if (self) (self.Get()->*handler)();
     });
   }
-  engine::Transform* text = object->GetTransform()->Find("Text");
-  return text != nullptr ? text->GetSceneObject()->GetComponent<engine::Text>() : nullptr;
+  engine::SceneObject* text = object->FindChild("Text");
+  return text != nullptr ? text->GetComponent<engine::Text>() : nullptr;
 }
 
 void UpdateDialogController::SetMessage(std::string_view msg) {

@@ -21,6 +21,7 @@
 #include "vesk/io/ZipTestFixtures.h"
 #include "vesk/io/ZipWriter.h"
 #include "vesk/startup/GameConfig.h"
+#include "vesk/startup/flow/GameBootstrap.h"
 #include "vesk/startup/flow/PackageUpdate.h"
 #include "vesk/ui/language/AbLanguageManager.h"
 
@@ -184,7 +185,7 @@ TEST_F(PackageUpdateTest, TheHostUnpackWaitsForItsMessage) {
   PackageUpdate::onUnzipSuccess();
   for (int i = 0; i < 11; ++i) player.Step(0.1);
   EXPECT_EQ(status, "Extraction complete");
-  EXPECT_EQ(engine::StoredSettings::GetInt(PackageUpdate::UncompressedKey()), 1);
+  EXPECT_EQ(engine::StoredSettings::GetInt(vesk::GameBootstrap::UncompressedKey()), 1);
   PackageUpdate::setUnZipOver(false);
 }
 
@@ -209,7 +210,7 @@ TEST_F(PackageUpdateTest, TheFirstStartUnpacksThePackagedArchiveThenChecksTheVer
   EXPECT_FALSE(first.unzipFail);
   EXPECT_TRUE(stopped);
   EXPECT_EQ(first.m_loadTry, 0);
-  EXPECT_EQ(engine::StoredSettings::GetInt(PackageUpdate::UncompressedKey()), 1);
+  EXPECT_EQ(engine::StoredSettings::GetInt(vesk::GameBootstrap::UncompressedKey()), 1);
   const std::string target = PackageUpdate::UnpackTarget();
   EXPECT_EQ(ReadText(target + "bootstrap/bootstrap.zpk"),
             ReadText(Dir().Path() / "out/app/bootstrap/bootstrap.zpk"));
